@@ -1,0 +1,13 @@
+#pragma once
+// The files the program shares with its users are text in code page 932 (Shift_JIS).
+
+#include <QByteArray>
+#include <QString>
+
+namespace tk {
+
+// Invalid bytes decode to U+FFFD; nothing throws.
+QString DecodeCp932(const QByteArray& bytes);
+QByteArray EncodeCp932(const QString& text);
+
+}  // namespace tk

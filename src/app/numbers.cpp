@@ -1,0 +1,140 @@
+#include "app/numbers.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace tk {
+
+namespace {
+
+bool IsSkippable(QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
+
+// Digits of the given base after an &H / &O prefix; stops at the first other character.
+double ReadRadix(const std::u16string& s, size_t pos, int base) {
+  double value = 0;
+  for (; pos < s.size(); ++pos) {
+    char16_t c = s[pos];
+    int d = -1;
+    if (c >= u'0' && c <= u'9') d = c - u'0';
+    else if (c >= u'a' && c <= u'f') d = c - u'a' + 10;
+    else if (c >= u'A' && c <= u'F') d = c - u'A' + 10;
+    if (d < 0 || d >= base) break;
+    value = value * base + d;
+  }
+  return value;
+}
+
+QString FormatSignificant(double v, int digits) {
+  if (std::isnan(v)) return QStringLiteral("NaN");
+  if (std::isinf(v)) return v < 0 ? QStringLiteral("-Inf") : QStringLiteral("Inf");
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*G", digits, v);
+  QString s = QString::fromLatin1(buf);
+  // %G keeps trailing zeros out already; drop a zero exponent padding like "E+05".
+  int e = s.indexOf(u'E');
+  if (e >= 0) {
+    QString mant = s.left(e);
+    QString exp = s.mid(e + 1);
+    QChar sign = exp.at(0);
+    exp = exp.mid(1);
+    while (exp.size() > 1 && exp.startsWith(u'0')) exp.remove(0, 1);
+    s = mant + u'E' + sign + exp;
+  }
+  return s;
+}
+
+// Signed text of a formatted magnitude: blank or minus, then digits; a leading
+// "0." becomes "." as the classic number-to-text conversion writes it.
+QString WithSign(double v, int digits) {
+  QString body = FormatSignificant(std::fabs(v), digits);
+  if (body.startsWith(QStringLiteral("0.")) && body.size() > 2) body.remove(0, 1);
+  return (v < 0 ? QStringLiteral("-") : QStringLiteral(" ")) + body;
+}
+
+}  // namespace
+
+double ReadLenient(const QString& text) {
+  std::u16string s;
+  s.reserve(text.size());
+  for (QChar c : text)
+    if (!IsSkippable(c)) s.push_back(c.unicode());
+
+  if (s.size() >= 2 && s[0] == u'&') {
+    if (s[1] == u'H' || s[1] == u'h') return ReadRadix(s, 2, 16);
+    if (s[1] == u'O' || s[1] == u'o') return ReadRadix(s, 2, 8);
+    return ReadRadix(s, 1, 8);  // "&17" reads as octal
+  }
+
+  std::string num;
+  size_t i = 0;
+  if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) num.push_back(char(s[i++]));
+  bool digits = false;
+  while (i < s.size() && s[i] >= u'0' && s[i] <= u'9') { num.push_back(char(s[i++])); digits = true; }
+  if (i < s.size() && s[i] == u'.') {
+    num.push_back('.');
+    ++i;
+    while (i < s.size() && s[i] >= u'0' && s[i] <= u'9') { num.push_back(char(s[i++])); digits = true; }
+  }
+  if (!digits) return 0;
+  if (i < s.size() && (s[i] == u'e' || s[i] == u'E' || s[i] == u'd' || s[i] == u'D')) {
+    size_t j = i + 1;
+    std::string exp = "e";
+    if (j < s.size() && (s[j] == u'+' || s[j] == u'-')) exp.push_back(char(s[j++]));
+    bool expDigits = false;
+    while (j < s.size() && s[j] >= u'0' && s[j] <= u'9') { exp.push_back(char(s[j++])); expDigits = true; }
+    if (expDigits) num += exp;
+  }
+  return std::strtod(num.c_str(), nullptr);  // overflow gives +-HUGE_VAL
+}
+
+std::optional<double> ReadStrict(const QString& text) {
+  QString t = text.trimmed();
+  if (t.isEmpty()) return std::nullopt;
+  size_t i = 0;
+  std::string s = t.toStdString();
+  std::string num;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) num.push_back(s[i++]);
+  bool digits = false;
+  while (i < s.size() && s[i] >= '0' && s[i] <= '9') { num.push_back(s[i++]); digits = true; }
+  if (i < s.size() && s[i] == '.') {
+    num.push_back(s[i++]);
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') { num.push_back(s[i++]); digits = true; }
+  }
+  if (!digits) return std::nullopt;
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    num.push_back('e');
+    ++i;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) num.push_back(s[i++]);
+    bool expDigits = false;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') { num.push_back(s[i++]); expDigits = true; }
+    if (!expDigits) return std::nullopt;
+  }
+  if (i != s.size()) return std::nullopt;
+  double v = std::strtod(num.c_str(), nullptr);
+  if (!std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
+bool IsWhole(double v) { return std::isfinite(v) && std::floor(v) == v; }
+
+QString SignedText(double v) { return WithSign(v, 15); }
+QString SignedTextSingle(float v) { return WithSign(double(v), 7); }
+
+QString PlainText(double v) {
+  QString s = SignedText(v);
+  return s.startsWith(u' ') ? s.mid(1) : s;
+}
+
+QString PlainTextSingle(float v) {
+  QString s = SignedTextSingle(v);
+  return s.startsWith(u' ') ? s.mid(1) : s;
+}
+
+QString SettingNumberText(double v) {
+  QString s = FormatSignificant(double(float(v)), 7);
+  return s;
+}
+
+}  // namespace tk

@@ -1,0 +1,78 @@
+#pragma once
+// The holiday files (Saizitsu.dat, Kyuzitsu.dat), their 8-byte records, the
+// in-memory tables and the look-up of one day.
+
+#include <QByteArray>
+#include <QString>
+#include <array>
+#include <stdexcept>
+#include <vector>
+
+namespace tk {
+
+inline constexpr const char* kNationalHolidayFile = "Saizitsu.dat";
+inline constexpr const char* kSpecialHolidayFile = "Kyuzitsu.dat";
+
+// One record: year 4 characters, month 2, day 2, left-justified and blank-padded.
+// A blank year marks a deleted record.
+struct HolidayRecord {
+  QByteArray bytes = QByteArray(8, ' ');
+
+  QString year() const { return QString::fromLatin1(bytes.constData(), 4); }
+  QString month() const { return QString::fromLatin1(bytes.constData() + 4, 2); }
+  QString day() const { return QString::fromLatin1(bytes.constData() + 6, 2); }
+  bool isDeleted() const { return bytes.left(4) == "    "; }
+
+  // Composes a record from field texts: each is cut to its width and blank-padded.
+  static HolidayRecord FromFields(const QString& year, const QString& month, const QString& day);
+  // Composes a record from numbers written in their plain decimal form.
+  static HolidayRecord FromNumbers(double year, double month, double day);
+  static HolidayRecord Deleted() { return HolidayRecord{}; }
+};
+
+// Failure to read or write a holiday file; what() names the file.
+struct HolidayFileError : std::runtime_error {
+  QString fileName;
+  explicit HolidayFileError(const QString& file)
+      : std::runtime_error(file.toStdString()), fileName(file) {}
+};
+
+// Reads every whole record of a file (a trailing partial record is ignored).
+// A missing file reads as an empty list.
+std::vector<HolidayRecord> ReadHolidayFile(const QString& path);
+
+// Writes one record in place at record number n (from 1); creates the file when missing.
+void WriteHolidayRecord(const QString& path, int n, const HolidayRecord& record);
+
+// Replaces the whole file by the records, through a temporary file renamed over it.
+void WriteHolidayFileAtomically(const QString& path, const std::vector<HolidayRecord>& records);
+
+enum class HolidayKind { None, Special, National };
+
+struct HolidayTables {
+  HolidayRecord nationalHolidayRecord;
+  HolidayRecord specialHolidayRecord;
+  // Entry n holds the fields of record n of the file; index 0 is not used.
+  std::vector<QString> nationalHolidayYears{QString()}, nationalHolidayMonths{QString()},
+      nationalHolidayDays{QString()};
+  std::vector<QString> specialHolidayYears{QString()}, specialHolidayMonths{QString()},
+      specialHolidayDays{QString()};
+  int nationalCount = 0;
+  int specialCount = 0;
+
+  // Used by the editors' compaction and by the built-in table.
+  std::vector<double> nationalHolidaySerials, specialHolidaySerials;
+  double fnaYear = 0, fnaMonth = 0, fnaDay = 0;
+  std::array<QString, 25> holidayDateSlots;
+};
+
+// Loads Saizitsu.dat into the national arrays, then Kyuzitsu.dat into the special
+// arrays, from the current directory (or dir when given). Each list holds its records
+// at 1..N and one empty entry at N + 1, and the count is N + 1. Any list length loads.
+// Throws HolidayFileError when a file exists but cannot be read.
+void LoadHolidayTables(HolidayTables& tables, const QString& dir = QString());
+
+// Special list first, then the national list; a national match wins.
+HolidayKind FindHoliday(const HolidayTables& tables, double year, double month, double day);
+
+}  // namespace tk

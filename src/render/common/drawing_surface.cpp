@@ -1,0 +1,248 @@
+#include "render/common/drawing_surface.h"
+
+#include <QFontMetricsF>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QPen>
+#include <cmath>
+
+#include "app/numbers.h"
+
+namespace tk {
+
+namespace {
+
+constexpr double kTwoPi = 6.283185307179586;
+
+bool IsHalfWidth(char32_t c) { return c < 0x2000 || (c >= 0xFF61 && c <= 0xFF9F); }
+
+}  // namespace
+
+// ---- metrics ---------------------------------------------------------------
+
+struct DeviceMetrics::Entry {
+  QFontMetricsF fm;
+  double twipsPerDevX;
+  double twipsPerDevY;
+};
+
+const DeviceMetrics::Entry& DeviceMetrics::Lookup(const FontSpec& font) const {
+  for (const auto& [spec, entry] : cache_)
+    if (spec == font) return *entry;
+  auto e = std::make_shared<Entry>(Entry{QFontMetricsF(MakeQFont(font), const_cast<QPaintDevice*>(device_)),
+                                         1440.0 / device_->logicalDpiX(), 1440.0 / device_->logicalDpiY()});
+  if (cache_.size() > 64) cache_.clear();
+  cache_.emplace_back(font, e);
+  return *e;
+}
+
+double DeviceMetrics::AdvanceTwips(const QString& text, const FontSpec& font) const {
+  const Entry& e = Lookup(font);
+  return e.fm.horizontalAdvance(text) * e.twipsPerDevX;
+}
+
+double DeviceMetrics::LineHeightTwips(const FontSpec& font) const {
+  const Entry& e = Lookup(font);
+  return e.fm.lineSpacing() * e.twipsPerDevY;
+}
+
+double ModelMetrics::AdvanceTwips(const QString& text, const FontSpec& font) const {
+  double ems = 0;
+  for (char32_t c : text.toUcs4()) ems += IsHalfWidth(c) ? 0.5 : 1.0;
+  return ems * font.size * 20;  // a point is 20 twips
+}
+
+double ModelMetrics::LineHeightTwips(const FontSpec& font) const { return lineFactor_ * font.size * 20; }
+
+// ---- items -----------------------------------------------------------------
+
+PrintItem PrintItem::Number(double v) { return PrintItem{SignedText(v) + u' '}; }
+PrintItem PrintItem::NumberSingle(float v) { return PrintItem{SignedTextSingle(v) + u' '}; }
+
+// ---- surface ---------------------------------------------------------------
+
+DrawingSurface::DrawingSurface(const TextMetrics& metrics, FontSpec initialFont)
+    : metrics_(metrics), font_(std::move(initialFont)) {}
+
+void DrawingSurface::SetFontFace(const QString& face, bool bold, bool italic) {
+  font_.face = face;
+  font_.bold = bold;
+  font_.italic = italic;
+}
+
+void DrawingSurface::Append(DrawOp&& op) {
+  ops_.push_back(std::move(op));
+  Added();
+}
+
+DisplayList DrawingSurface::TakeOps() {
+  DisplayList out;
+  out.swap(ops_);
+  return out;
+}
+
+void DrawingSurface::PrintItems(const std::vector<PrintItem>& items, Line line) {
+  for (const PrintItem& item : items) {
+    if (item.text.isEmpty()) continue;
+    DrawOp op;
+    op.kind = DrawOp::Kind::Text;
+    op.x1 = curX_;
+    op.y1 = curY_;
+    op.colour = fore_;
+    op.text = item.text;
+    op.font = font_;
+    curX_ += metrics_.AdvanceTwips(item.text, font_);
+    op.x2 = curX_;
+    Append(std::move(op));
+  }
+  if (line == Line::End) {
+    curX_ = 0;
+    curY_ += metrics_.LineHeightTwips(font_);
+  }
+}
+
+void DrawingSurface::DrawLine(float x1, float y1, float x2, float y2, Colour colour) {
+  DrawOp op;
+  op.kind = DrawOp::Kind::Line;
+  op.x1 = ToTwipsX(x1);
+  op.y1 = ToTwipsY(y1);
+  op.x2 = ToTwipsX(x2);
+  op.y2 = ToTwipsY(y2);
+  op.colour = colour;
+  curX_ = op.x2;
+  curY_ = op.y2;
+  Append(std::move(op));
+}
+
+void DrawingSurface::DrawBox(float x1, float y1, float x2, float y2, std::optional<Colour> colour) {
+  DrawOp op;
+  op.kind = DrawOp::Kind::Box;
+  op.x1 = ToTwipsX(x1);
+  op.y1 = ToTwipsY(y1);
+  op.x2 = ToTwipsX(x2);
+  op.y2 = ToTwipsY(y2);
+  op.colour = colour.value_or(fore_);
+  curX_ = op.x2;
+  curY_ = op.y2;
+  Append(std::move(op));
+}
+
+void DrawingSurface::FillBox(float x1, float y1, float x2, float y2, Colour colour) {
+  DrawOp op;
+  op.kind = DrawOp::Kind::Fill;
+  op.x1 = ToTwipsX(x1);
+  op.y1 = ToTwipsY(y1);
+  op.x2 = ToTwipsX(x2);
+  op.y2 = ToTwipsY(y2);
+  op.colour = colour;
+  curX_ = op.x2;
+  curY_ = op.y2;
+  Append(std::move(op));
+}
+
+void DrawingSurface::PlotDot(float x, float y) {
+  curX_ = ToTwipsX(x);
+  curY_ = ToTwipsY(y);
+  // Dots of one colour in a row share one op, so a shaded page stays cheap.
+  if (!ops_.empty() && ops_.back().kind == DrawOp::Kind::Dots && ops_.back().colour == fore_) {
+    ops_.back().dots.emplace_back(curX_, curY_);
+    return;
+  }
+  DrawOp op;
+  op.kind = DrawOp::Kind::Dots;
+  op.colour = fore_;
+  op.dots.emplace_back(curX_, curY_);
+  Append(std::move(op));
+}
+
+void DrawingSurface::DrawArc(float cx, float cy, float r, Colour colour, float start, float end, float aspect) {
+  DrawOp op;
+  op.kind = DrawOp::Kind::Arc;
+  op.x1 = ToTwipsX(cx);
+  op.y1 = ToTwipsY(cy);
+  op.radius = units_ == Units::Cells ? double(r) * kTwipsPerColumn : double(r);
+  op.start = start;
+  op.end = end;
+  op.aspect = aspect;
+  op.colour = colour;
+  curX_ = op.x1;
+  curY_ = op.y1;
+  Append(std::move(op));
+}
+
+// ---- painting --------------------------------------------------------------
+
+void PaintDisplayList(QPainter& p, const DrawOp* begin, const DrawOp* end, double devX, double devY) {
+  p.save();
+  QPen pen(Qt::black);
+  pen.setWidth(0);  // cosmetic: one device pixel on screen, a hairline on paper
+  pen.setCapStyle(Qt::SquareCap);
+  p.setBrush(Qt::NoBrush);
+  const QPaintDevice* dev = p.device();
+  std::vector<std::pair<FontSpec, std::pair<QFont, double>>> fonts;  // spec -> font, ascent
+  auto fontFor = [&](const FontSpec& spec) -> const std::pair<QFont, double>& {
+    for (const auto& [s, f] : fonts)
+      if (s == spec) return f;
+    QFont f = MakeQFont(spec);
+    double ascent = QFontMetricsF(f, const_cast<QPaintDevice*>(dev)).ascent();
+    fonts.emplace_back(spec, std::make_pair(f, ascent));
+    return fonts.back().second;
+  };
+  std::vector<QRectF> rects;
+  for (const DrawOp* it = begin; it != end; ++it) {
+    const DrawOp& op = *it;
+    const QColor colour = ToQColor(op.colour);
+    switch (op.kind) {
+      case DrawOp::Kind::Text: {
+        const auto& [font, ascent] = fontFor(op.font);
+        p.setFont(font);
+        pen.setColor(colour);
+        p.setPen(pen);
+        p.drawText(QPointF(op.x1 * devX, op.y1 * devY + ascent), op.text);
+        break;
+      }
+      case DrawOp::Kind::Line:
+        pen.setColor(colour);
+        p.setPen(pen);
+        p.drawLine(QPointF(op.x1 * devX, op.y1 * devY), QPointF(op.x2 * devX, op.y2 * devY));
+        break;
+      case DrawOp::Kind::Box:
+        pen.setColor(colour);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(QPointF(op.x1 * devX, op.y1 * devY), QPointF(op.x2 * devX, op.y2 * devY)).normalized());
+        break;
+      case DrawOp::Kind::Fill: {
+        QRectF r = QRectF(QPointF(op.x1 * devX, op.y1 * devY), QPointF(op.x2 * devX, op.y2 * devY)).normalized();
+        p.fillRect(r.adjusted(0, 0, 1, 1), colour);
+        break;
+      }
+      case DrawOp::Kind::Dots: {
+        rects.clear();
+        rects.reserve(op.dots.size());
+        for (const QPointF& d : op.dots)
+          rects.emplace_back(std::floor(d.x() * devX + 0.5), std::floor(d.y() * devY + 0.5), 1.0, 1.0);
+        p.setPen(Qt::NoPen);
+        p.setBrush(colour);
+        p.drawRects(rects.data(), int(rects.size()));
+        p.setBrush(Qt::NoBrush);
+        break;
+      }
+      case DrawOp::Kind::Arc: {
+        double hx = op.radius, hy = op.radius;  // physical half-axes in twips
+        if (op.aspect >= 1) hx = op.radius / op.aspect;
+        else hy = op.radius * op.aspect;
+        double span = op.end - op.start;
+        if (span <= 0) span += kTwoPi;
+        pen.setColor(colour);
+        p.setPen(pen);
+        QRectF rect((op.x1 - hx) * devX, (op.y1 - hy) * devY, 2 * hx * devX, 2 * hy * devY);
+        p.drawArc(rect, int(std::lround(op.start * 180 / M_PI * 16)), int(std::lround(span * 180 / M_PI * 16)));
+        break;
+      }
+    }
+  }
+  p.restore();
+}
+
+}  // namespace tk

@@ -1,0 +1,38 @@
+#include "render/common/fonts.h"
+
+#include <QFontDatabase>
+#include <cmath>
+#include <mutex>
+
+namespace tk {
+
+void RegisterFontSubstitutions() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    const struct { const char* from; const char* to; } map[] = {
+        {"ＭＳ Ｐゴシック", "IPAPGothic"}, {"ＭＳ ゴシック", "IPAGothic"},
+        {"ＭＳ Ｐ明朝", "IPAPMincho"},     {"ＭＳ 明朝", "IPAMincho"},
+        {"MS PGothic", "IPAPGothic"},      {"MS Gothic", "IPAGothic"},
+        {"MS PMincho", "IPAPMincho"},      {"MS Mincho", "IPAMincho"},
+        {"MS UI Gothic", "IPAPGothic"},    {"ＭＳ ＵＩ ゴシック", "IPAPGothic"},
+    };
+    for (const auto& m : map) QFont::insertSubstitution(QString::fromUtf8(m.from), QString::fromUtf8(m.to));
+  });
+}
+
+QFont MakeQFont(const FontSpec& spec) {
+  RegisterFontSubstitutions();
+  QFont f(spec.face.isEmpty() ? QStringLiteral("IPAPGothic") : spec.face);
+  double size = spec.size;
+  if (!std::isfinite(size) || size < 1) size = 1;
+  if (size > 1000) size = 1000;
+  f.setPointSizeF(size);
+  f.setBold(spec.bold);
+  f.setItalic(spec.italic);
+  f.setUnderline(spec.underline);
+  f.setKerning(false);
+  f.setStyleStrategy(QFont::PreferDefault);
+  return f;
+}
+
+}  // namespace tk

@@ -1,0 +1,28 @@
+#pragma once
+// Fonts of the pages: the face names the program stores ("ＭＳ Ｐゴシック", ...) map to
+// the IPA fonts through Qt's font substitution.
+
+#include <QFont>
+#include <QString>
+
+namespace tk {
+
+struct FontSpec {
+  QString face;
+  bool bold = false;
+  bool italic = false;
+  bool underline = false;
+  double size = 9;  // points
+
+  bool operator==(const FontSpec&) const = default;
+};
+
+inline const QString kDefaultPrintFace = QStringLiteral("ＭＳ Ｐゴシック");
+
+// Registers the substitutions once per process; safe to call often.
+void RegisterFontSubstitutions();
+
+// The QFont for a spec (substitutions registered, size kept within 1..1000 points).
+QFont MakeQFont(const FontSpec& spec);
+
+}  // namespace tk

@@ -1,0 +1,132 @@
+#include "render/common/surfaces.h"
+
+#include <QGuiApplication>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPrinter>
+#include <QScreen>
+
+#include "render/common/dialogs.h"
+
+namespace tk {
+
+// ---- printer ---------------------------------------------------------------
+
+PrinterSurface::PrinterSurface(QPrinter& printer, FontSpec initialFont)
+    : DrawingSurface(metrics_, std::move(initialFont)), printer_(printer), metrics_(&printer) {}
+
+bool PrinterSurface::EndDocument() {
+  if (!HasPendingPage()) return true;
+  DisplayList page = TakeOps();
+  QPainter painter;
+  if (!painter.begin(&printer_)) return false;
+  const double devX = printer_.logicalDpiX() / 1440.0;
+  const double devY = printer_.logicalDpiY() / 1440.0;
+  PaintDisplayList(painter, page, devX, devY);
+  const bool ok = painter.end();
+  if (ok) {
+    ++pagesPrinted_;
+    lastPage_ = std::move(page);
+  }
+  return ok;
+}
+
+int PrinterSurface::PrinterOrientation() const {
+  return printer_.pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1;
+}
+
+bool PrinterSurface::ShowPrintDialog(Dialogs& dialogs) {
+  const bool ok = dialogs.PrintDialog(printer_);
+  metrics_.SetDevice(&printer_);  // the resolution may have changed with the printer
+  return ok;
+}
+
+// ---- images ----------------------------------------------------------------
+
+ImageSurface::ImageSurface(double dpiX, double dpiY, QColor background, FontSpec initialFont)
+    : DrawingSurface(metrics_, std::move(initialFont)),
+      dpiX_(dpiX),
+      dpiY_(dpiY),
+      background_(background),
+      image_(1, 1, QImage::Format_RGB32),
+      metrics_(&image_) {
+  image_.setDotsPerMeterX(int(dpiX / 0.0254 + 0.5));
+  image_.setDotsPerMeterY(int(dpiY / 0.0254 + 0.5));
+  image_.fill(background_);
+}
+
+void ImageSurface::SetSizeTwips(double widthTwips, double heightTwips) {
+  const int w = std::max(1, int(widthTwips * dpiX_ / 1440.0 + 0.5));
+  const int h = std::max(1, int(heightTwips * dpiY_ / 1440.0 + 0.5));
+  if (w == image_.width() && h == image_.height()) return;
+  Flush();
+  QImage grown(w, h, QImage::Format_RGB32);
+  grown.setDotsPerMeterX(image_.dotsPerMeterX());
+  grown.setDotsPerMeterY(image_.dotsPerMeterY());
+  grown.fill(background_);
+  QPainter p(&grown);
+  p.drawImage(0, 0, image_);
+  p.end();
+  image_ = grown;
+  metrics_.SetDevice(&image_);
+}
+
+double ImageSurface::ScaleWidth() const {
+  return units() == Units::Cells ? WidthTwips() / kTwipsPerColumn : WidthTwips();
+}
+
+double ImageSurface::ScaleHeight() const {
+  return units() == Units::Cells ? HeightTwips() / kTwipsPerRow : HeightTwips();
+}
+
+void ImageSurface::Clear() {
+  ClearOps();
+  painted_ = 0;
+  image_.fill(background_);
+  ResetCursor();
+}
+
+void ImageSurface::Flush() {
+  const DisplayList& all = ops();
+  if (painted_ >= all.size()) return;
+  QPainter p(&image_);
+  PaintDisplayList(p, all.data() + painted_, all.data() + all.size(), dpiX_ / 1440.0, dpiY_ / 1440.0);
+  p.end();
+  painted_ = all.size();
+}
+
+const QImage& ImageSurface::Image() {
+  Flush();
+  return image_;
+}
+
+void ImageSurface::SetImage(const QImage& image) {
+  Flush();
+  QImage copy = image.convertToFormat(QImage::Format_RGB32);
+  copy.setDotsPerMeterX(image_.dotsPerMeterX());
+  copy.setDotsPerMeterY(image_.dotsPerMeterY());
+  image_ = copy;
+  metrics_.SetDevice(&image_);
+}
+
+PreviewCanvas::PreviewCanvas(double dpiX, double dpiY, FontSpec initialFont)
+    : ImageSurface(dpiX, dpiY, Qt::white, std::move(initialFont)) {
+  SetSizeTwips(20000, 20000);
+}
+
+WindowSurface::WindowSurface(double dpiX, double dpiY, FontSpec windowFont, double widthTwips, double heightTwips)
+    : ImageSurface(dpiX, dpiY, QColor(192, 192, 192), std::move(windowFont)) {
+  SetSizeTwips(widthTwips, heightTwips);
+}
+
+double ScreenDpiX() {
+  QScreen* s = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::primaryScreen() : nullptr;
+  return s ? s->logicalDotsPerInchX() : 96.0;
+}
+
+double ScreenDpiY() {
+  QScreen* s = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::primaryScreen() : nullptr;
+  return s ? s->logicalDotsPerInchY() : 96.0;
+}
+
+}  // namespace tk

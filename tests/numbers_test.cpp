@@ -1,0 +1,49 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "app/numbers.h"
+
+namespace tk {
+namespace {
+
+TEST(LenientReading, Table) {
+  struct Case { const char* text; double value; } cases[] = {
+      {"2024", 2024},  {" 2024 ", 2024}, {"20 24", 2024},   {"2\t0\n2 4", 2024}, {"2024年", 2024},
+      {"", 0},         {"   ", 0},        {"abc", 0},        {"-3", -3},          {"+7", 7},
+      {"12.5", 12.5},  {".5", 0.5},      {"1e3", 1000},     {"2.024E3", 2024},   {"1e", 1},
+      {"&H7E8", 2024}, {"&h10", 16},     {"&O17", 15},      {"&Hzz", 0},         {"3.", 3},
+      {"03", 3},       {"3 ", 3},        {"- 3", -3},       {"1,000", 1},
+  };
+  for (const auto& c : cases) EXPECT_DOUBLE_EQ(ReadLenient(QString::fromUtf8(c.text)), c.value) << c.text;
+  EXPECT_TRUE(std::isinf(ReadLenient("1e999")));
+  EXPECT_DOUBLE_EQ(ReadLenient("99999999999999999999"), 1e20);
+}
+
+TEST(StrictReading, AcceptsOnlyWholeNumbers) {
+  EXPECT_EQ(ReadStrict("0"), 0.0);
+  EXPECT_EQ(ReadStrict(" 4 "), 4.0);
+  EXPECT_EQ(ReadStrict("-3"), -3.0);
+  EXPECT_EQ(ReadStrict("5.5"), 5.5);
+  EXPECT_EQ(ReadStrict("1e1"), 10.0);
+  EXPECT_EQ(ReadStrict("+2"), 2.0);
+  for (const char* bad : {"", " ", "-", "abc", "4a", "1e999", "nan", "inf", "1e", "--1", "1 2", "&H10"})
+    EXPECT_FALSE(ReadStrict(QString::fromUtf8(bad)).has_value()) << bad;
+}
+
+TEST(NumberText, SignPositionAndPlainForms) {
+  EXPECT_EQ(SignedText(2024), " 2024");
+  EXPECT_EQ(PlainText(2024), "2024");
+  EXPECT_EQ(SignedTextSingle(3.0f), " 3");
+  EXPECT_EQ(SignedTextSingle(12.5f), " 12.5");
+  EXPECT_EQ(SignedText(-1), "-1");
+  EXPECT_EQ(PlainText(-1), "-1");
+  EXPECT_EQ(PlainTextSingle(0.5f), ".5");
+  EXPECT_EQ(SettingNumberText(15), "15");
+  EXPECT_EQ(SettingNumberText(10.5), "10.5");
+  EXPECT_EQ(SettingNumberText(0), "0");
+  EXPECT_EQ(SettingNumberText(float(9.75)), "9.75");
+}
+
+}  // namespace
+}  // namespace tk

@@ -1,0 +1,51 @@
+#pragma once
+// Helpers shared by the tests: a temporary working folder, file bytes, and a
+// context with a PDF printer, a canvas and scripted dialogs.
+
+#include <QByteArray>
+#include <QDir>
+#include <QPrinter>
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "app/app_state.h"
+#include "render/common/dialogs.h"
+#include "render/common/surfaces.h"
+
+namespace tk::test {
+
+// Makes a fresh temporary folder the current directory for the life of the object.
+class WorkDir {
+ public:
+  WorkDir();
+  ~WorkDir();
+  QString path() const { return dir_.path(); }
+  QString file(const QString& name) const { return QDir(dir_.path()).filePath(name); }
+  void Write(const QString& name, const QByteArray& bytes) const;
+  QByteArray Read(const QString& name) const;
+  bool Exists(const QString& name) const;
+  // Copies a file of the project's data/ folder into the working folder.
+  void CopyData(const QString& name) const;
+
+ private:
+  QTemporaryDir dir_;
+  QString old_;
+};
+
+// A complete context for renderer tests: state, scripted dialogs, a printer that
+// prints to a PDF file in the working folder, and a preview canvas.
+struct Rig {
+  AppState state;
+  ScriptedDialogs dialogs;
+  QPrinter qprinter{QPrinter::HighResolution};
+  std::unique_ptr<PrinterSurface> printer;
+  std::unique_ptr<PreviewCanvas> canvas;
+  std::unique_ptr<AppContext> ctx;
+
+  explicit Rig(const QString& pdfPath = QString());
+  AppContext& c() { return *ctx; }
+  void SetLandscape(bool landscape);
+};
+
+}  // namespace tk::test
