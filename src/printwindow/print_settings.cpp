@@ -143,13 +143,13 @@ bool SaveFormData(const PrintSettings& s, const QString& dir) {
   bool allKnown = true;
   for (bool k : s.known) allKnown = allKnown && k;
   if (!allKnown) {
+    // What the stored file holds for the settings not known in this run (nothing
+    // where it holds nothing).
+    std::array<SettingValue, PrintSettings::kFieldCount> stored{};
     QFile old(PathIn(dir));
-    if (old.open(QIODevice::ReadOnly)) {
-      int read = 0;
-      auto stored = ParseSettingsFields(old.read(1 << 20), &read);
-      for (int i = 0; i < read; ++i)
-        if (!s.known[i]) out.at(i) = stored[i];
-    }
+    if (old.open(QIODevice::ReadOnly)) stored = ParseSettingsFields(old.read(1 << 20), nullptr);
+    for (int i = 0; i < PrintSettings::kFieldCount; ++i)
+      if (!s.known[i]) out.at(i) = stored[i];
   }
   QSaveFile f(PathIn(dir));
   if (!f.open(QIODevice::WriteOnly)) return false;
