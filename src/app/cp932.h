@@ -6,7 +6,7 @@
 
 namespace tk {
 
-// Invalid bytes decode to U+FFFD; nothing throws.
+// Bytes that are not CP932 decode to a substitute character; nothing throws.
 QString DecodeCp932(const QByteArray& bytes);
 QByteArray EncodeCp932(const QString& text);
 
