@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QPainter>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QPageLayout>
 
 #include "render/common/drawing_surface.h"
 #include "render/common/surfaces.h"
@@ -118,6 +120,311 @@ TEST(PrinterSurface, PrintsOneSheetAndNothingWhenEmpty) {
   EXPECT_TRUE(text.contains(QString::fromUtf8("2024年 3月"))) << text.toStdString();
   EXPECT_EQ(p.EndDocument(), true);  // right after another: no blank page
   EXPECT_EQ(p.pagesPrinted(), 1);
+}
+
+
+// ---- items and cursor ------------------------------------------------------------
+
+TEST(PrintItems, ItemForms) {
+  struct Case { PrintItem item; QString text; };
+  const Case cases[] = {
+      {PrintItem::Number(5), " 5 "},
+      {PrintItem::Number(7), " 7 "},
+      {PrintItem::Number(0), " 0 "},
+      {PrintItem::Number(-3), "-3 "},
+      {PrintItem::Number(12.5), " 12.5 "},
+      {PrintItem::NumberSingle(12.5f), " 12.5 "},
+      {PrintItem::Text(" 2024"), " 2024"},   // a text keeps its blanks
+      {PrintItem::Text("年 "), "年 "},
+  };
+  for (const Case& c : cases) {
+    RecordingSurface s;
+    s.PrintItems({c.item});
+    ASSERT_EQ(s.ops().size(), 1u);
+    EXPECT_EQ(s.ops()[0].text, c.text);
+  }
+  RecordingSurface s;
+  s.PrintItems({PrintItem::Text("")});
+  EXPECT_TRUE(s.ops().empty());
+}
+
+TEST(PrintItems, LineEndGoesToTheLeftEdgeOneLineDown) {
+  struct Case { double lineFactor; float size; float startY; float endY; };
+  const Case cases[] = {
+      {1.2, 12, 3, 4.2f},   // 1.2 * 12 pt = 288 twips
+      {1.0, 12, 3, 4.0f},
+      {1.5, 10, -2, -0.75f},  // 300 twips
+  };
+  for (const Case& c : cases) {
+    RecordingSurface s(c.lineFactor);
+    s.SetCharacterUnits();
+    s.SetFontSize(c.size);
+    s.SetCursorX(33);
+    s.SetCursorY(c.startY);
+    s.PrintItems({PrintItem::Text("a"), PrintItem::Text("b")});
+    EXPECT_FLOAT_EQ(s.GetCursorX(), 0);
+    EXPECT_NEAR(s.GetCursorY(), c.endY, 1e-5);
+    // Both items on the starting line.
+    EXPECT_NEAR(s.ops()[1].row(), c.startY, 1e-5);
+  }
+}
+
+TEST(DrawingSurface, TwipsUntilCharacterUnits) {
+  RecordingSurface s;
+  s.SetCursorX(1200);
+  s.SetCursorY(480);
+  s.PrintItems({PrintItem::Text("x")}, Line::Keep);
+  EXPECT_DOUBLE_EQ(s.ops()[0].x1, 1200);
+  EXPECT_DOUBLE_EQ(s.ops()[0].y1, 480);
+  s.DrawLine(0, 0, 240, 240, ColourBlack);
+  EXPECT_DOUBLE_EQ(s.ops().back().x2, 240);
+  s.SetCharacterUnits();
+  // The cursor stays where it was; it is now read in cells.
+  EXPECT_FLOAT_EQ(s.GetCursorX(), 2);
+  EXPECT_FLOAT_EQ(s.GetCursorY(), 1);
+  s.DrawLine(0, 0, 2, 1, ColourBlack);
+  EXPECT_DOUBLE_EQ(s.ops().back().x2, 240);
+  EXPECT_DOUBLE_EQ(s.ops().back().y2, 240);
+}
+
+TEST(DrawingSurface, ArcRadiusAndAspect) {
+  struct Case { float r, aspect; double radius; };
+  const Case cases[] = {{1.5f, 1, 180}, {1.5f, 2, 180}, {0.5f, 1.25f, 60}};
+  for (const Case& c : cases) {
+    RecordingSurface s;
+    s.SetCharacterUnits();
+    s.SetCursorX(1);
+    s.DrawArc(10, 10, c.r, ColourBlack, 1.5708f, 4.7124f, c.aspect);
+    const DrawOp& arc = s.ops().back();
+    EXPECT_DOUBLE_EQ(arc.radius, c.radius);
+    EXPECT_FLOAT_EQ(arc.aspect, c.aspect);
+    EXPECT_DOUBLE_EQ(arc.x1, 1200);
+    EXPECT_DOUBLE_EQ(arc.y1, 2400);
+    EXPECT_FLOAT_EQ(s.GetCursorX(), 10);
+    EXPECT_FLOAT_EQ(s.GetCursorY(), 10);
+  }
+}
+
+// Bounding box of every pixel that is not white in a region.
+QRect Ink(const QImage& img, QRect region) {
+  QRect box;
+  for (int y = region.top(); y <= region.bottom(); ++y)
+    for (int x = region.left(); x <= region.right(); ++x)
+      if (img.pixelColor(x, y) != Qt::white) box |= QRect(x, y, 1, 1);
+  return box;
+}
+
+TEST(ImageSurface, ArcHalvesAndCircle) {
+  // Centre (10, 10) cells = (80, 160) px at 96 dpi; r 1.5 = 180 twips = 12 px.
+  struct Case { float start, end, aspect; QRect expected; };
+  const Case cases[] = {
+      {1.5708f, 4.7124f, 1, QRect(QPoint(68, 148), QPoint(80, 172))},  // left half of a circle
+      {4.7124f, 1.5708f, 1, QRect(QPoint(80, 148), QPoint(92, 172))},  // right half
+      {1.5708f, 4.7124f, 2, QRect(QPoint(74, 148), QPoint(80, 172))},  // half as wide
+  };
+  for (const Case& c : cases) {
+    PreviewCanvas canvas(96, 96);
+    canvas.SetCharacterUnits();
+    canvas.DrawArc(10, 10, 1.5, ColourBlack, c.start, c.end, c.aspect);
+    const QRect ink = Ink(canvas.Image(), QRect(40, 120, 80, 80));
+    EXPECT_NEAR(ink.left(), c.expected.left(), 1);
+    EXPECT_NEAR(ink.right(), c.expected.right(), 1);
+    EXPECT_NEAR(ink.top(), c.expected.top(), 1);
+    EXPECT_NEAR(ink.bottom(), c.expected.bottom(), 1);
+  }
+}
+
+TEST(ImageSurface, BoxOutlineFillAndColourOrder) {
+  PreviewCanvas canvas(96, 96);
+  canvas.SetCharacterUnits();
+  canvas.SetForeColour(ColourBlue);
+  canvas.FillBox(2, 1, 4, 2, ColourOrange);    // (16, 16)-(32, 32) px
+  canvas.DrawBox(6, 1, 8, 2, ColourMagenta);   // (48, 16)-(64, 32) px
+  EXPECT_EQ(canvas.GetForeColour(), ColourBlue);
+  const QImage& img = canvas.Image();
+  EXPECT_EQ(img.pixelColor(16, 16), QColor(255, 128, 0));  // outline of the fill
+  EXPECT_EQ(img.pixelColor(24, 24), QColor(255, 128, 0));  // inside
+  EXPECT_EQ(img.pixelColor(32, 32), QColor(255, 128, 0));
+  EXPECT_EQ(img.pixelColor(48, 24), QColor(255, 0, 255));  // outline of the box
+  EXPECT_EQ(img.pixelColor(56, 24), QColor(Qt::white));    // inside left as it was
+  EXPECT_EQ(img.pixelColor(64, 32), QColor(255, 0, 255));
+}
+
+TEST(ImageSurface, TextStandsBelowAndRightOfTheCursor) {
+  PreviewCanvas canvas(96, 96);
+  canvas.SetFont({"IPAPGothic", false, false, false, 24});
+  canvas.SetCharacterUnits();
+  canvas.SetCursorX(10);  // 80 px
+  canvas.SetCursorY(10);  // 160 px
+  canvas.PrintItems({PrintItem::Text("H")});
+  const QRect ink = Ink(canvas.Image(), QRect(60, 140, 60, 60));
+  ASSERT_FALSE(ink.isNull());
+  EXPECT_GE(ink.left(), 80);
+  EXPECT_LE(ink.left(), 84);
+  EXPECT_GE(ink.top(), 160);
+  EXPECT_LE(ink.bottom(), 160 + 32);  // within one 24-point line
+}
+
+TEST(ImageSurface, DotIsOnePixelAndLaterDotsStillPaint) {
+  PreviewCanvas canvas(96, 96);
+  canvas.SetCharacterUnits();
+  canvas.SetForeColour(ColourBlack);
+  canvas.PlotDot(5, 5);  // (40, 80) px
+  EXPECT_EQ(Ink(canvas.Image(), QRect(30, 70, 40, 20)), QRect(40, 80, 1, 1));
+  canvas.PlotDot(5.5f, 5);  // after the image was painted: a new op
+  canvas.SetForeColour(ColourRed);
+  canvas.PlotDot(6, 5);
+  const QImage& img = canvas.Image();
+  EXPECT_EQ(img.pixelColor(44, 80), QColor(Qt::black));
+  EXPECT_EQ(img.pixelColor(48, 80), QColor(Qt::red));
+  EXPECT_EQ(Ink(img, QRect(30, 70, 40, 20)), QRect(40, 80, 9, 1));
+}
+
+TEST(Surfaces, LineHeightIsTheDevicesOwn) {
+  test::WorkDir dir;
+  test::Rig rig;
+  for (DrawingSurface* s : {static_cast<DrawingSurface*>(rig.printer.get()),
+                            static_cast<DrawingSurface*>(rig.canvas.get())}) {
+    s->SetFont({"IPAPGothic", false, false, false, 12});
+    s->SetCharacterUnits();
+    s->SetCursorY(10);
+    s->PrintItems({PrintItem::Text("12")});
+    // One line of a 12-point font: between 1 and 1.6 em (240 twips = 1 row = 12 pt).
+    EXPECT_GT(s->GetCursorY(), 11.0f);
+    EXPECT_LT(s->GetCursorY(), 11.6f);
+  }
+  // Both devices place the next line about the same distance down.
+  EXPECT_NEAR(rig.printer->GetCursorY(), rig.canvas->GetCursorY(), 0.1);
+  rig.printer->DiscardPage();
+}
+
+// ---- the printer ---------------------------------------------------------------
+
+QByteArray Tool(const QString& program, const QStringList& args) {
+  QProcess p;
+  p.start(program, args);
+  p.waitForFinished(60000);
+  return p.readAllStandardOutput();
+}
+
+TEST(PrinterSurface, DotSizeOnPaper) {
+  struct Case { double dpi; double size; };
+  const Case cases[] = {{1200, 2}, {2400, 4}, {600, 1}, {300, 1}, {96, 1}};
+  for (const Case& c : cases) EXPECT_DOUBLE_EQ(DotSizeDevice(c.dpi), c.size) << c.dpi;
+}
+
+TEST(PrinterSurface, OneDotPrintsAs1By600Inch) {
+  test::WorkDir dir;
+  test::Rig rig;
+  PrinterSurface& p = *rig.printer;
+  p.SetCharacterUnits();
+  p.SetForeColour(ColourBlack);
+  p.PlotDot(10, 10);  // 10/12 inch right, 10/6 inch down of the printable area
+  ASSERT_TRUE(p.EndDocument());
+  const QRect paint = rig.qprinter.pageLayout().paintRectPixels(1200);
+  const int x = paint.left() + 1000, y = paint.top() + 2000;
+  Tool("pdftoppm", {"-r", "1200", "-gray", "-x", QString::number(x - 8), "-y", QString::number(y - 8), "-W", "16",
+                    "-H", "16", "-png", "-singlefile", dir.file("out.pdf"), dir.file("dot")});
+  QImage img(dir.file("dot.png"));
+  ASSERT_FALSE(img.isNull());
+  int dark = 0;
+  QRect box;
+  for (int j = 0; j < img.height(); ++j)
+    for (int i = 0; i < img.width(); ++i)
+      if (qGray(img.pixel(i, j)) < 128) {
+        ++dark;
+        box |= QRect(i, j, 1, 1);
+      }
+  EXPECT_EQ(dark, 4);
+  EXPECT_EQ(box, QRect(8, 8, 2, 2));
+}
+
+TEST(PrinterSurface, BoxesOneDotApartMakeASolidBand) {
+  test::WorkDir dir;
+  test::Rig rig;
+  PrinterSurface& p = *rig.printer;
+  p.SetCharacterUnits();
+  // Six boxes, 0.02 column (1/600 inch) apart, as a thick frame draws them.
+  for (int i = 0; i <= 5; ++i) p.DrawBox(10 + 0.02f * i, 10 + 0.01f * i, 30 - 0.02f * i, 20 - 0.01f * i, ColourBlack);
+  ASSERT_TRUE(p.EndDocument());
+  const QRect paint = rig.qprinter.pageLayout().paintRectPixels(1200);
+  // A row across the left edge, halfway down (x 1000 device units, y 3000).
+  const int x = paint.left() + 1000 - 8, y = paint.top() + 3000;
+  Tool("pdftoppm", {"-r", "1200", "-gray", "-aa", "no", "-aaVector", "no", "-x", QString::number(x), "-y",
+                    QString::number(y), "-W", "32", "-H", "1", "-png", "-singlefile", dir.file("out.pdf"),
+                    dir.file("band")});
+  QImage img(dir.file("band.png"));
+  ASSERT_FALSE(img.isNull());
+  QString row;
+  for (int i = 0; i < img.width(); ++i) row += qGray(img.pixel(i, 0)) < 128 ? u'#' : u'.';
+  // One run of ink about 12 units (1/100 inch) wide, with no gap in it.
+  EXPECT_TRUE(row.contains(QRegularExpression("^\\.+#{11,13}\\.+$"))) << row.toStdString();
+}
+
+TEST(PrinterSurface, OffThePrintableAreaIsCutOff) {
+  test::WorkDir dir;
+  test::Rig rig;
+  PrinterSurface& p = *rig.printer;
+  p.SetCharacterUnits();
+  p.SetFontSize(12);
+  struct Item { float x, y; const char* text; };
+  const Item items[] = {{10, -6, "ABOVE"}, {-30, 5, "LEFTOF"}, {10, 5, "INSIDE"}, {10, -0.5f, "STRADDLE"}};
+  for (const Item& it : items) {
+    p.SetCursorX(it.x);
+    p.SetCursorY(it.y);
+    p.PrintItems({PrintItem::Text(it.text)});
+  }
+  p.DrawLine(-5, -5, 5, 5, ColourBlack);
+  ASSERT_TRUE(p.EndDocument());
+  const QString text = QString::fromUtf8(Tool("pdftotext", {dir.file("out.pdf"), "-"}));
+  EXPECT_TRUE(text.contains("INSIDE"));
+  EXPECT_TRUE(text.contains("STRADDLE"));  // partly inside: drawn, the rest clipped
+  EXPECT_FALSE(text.contains("ABOVE"));
+  EXPECT_FALSE(text.contains("LEFTOF"));
+}
+
+TEST(PrinterSurface, TwoRenderersWithoutEndMakeOneSheet) {
+  test::WorkDir dir;
+  test::Rig rig;
+  PrinterSurface& p = *rig.printer;
+  p.SetCharacterUnits();
+  p.SetCursorX(5);
+  p.SetCursorY(5);
+  p.PrintItems({PrintItem::Text("FIRST")});
+  p.SetCursorX(5);
+  p.SetCursorY(10);
+  p.PrintItems({PrintItem::Text("SECOND")});
+  ASSERT_TRUE(p.EndDocument());
+  EXPECT_TRUE(p.EndDocument());
+  EXPECT_EQ(p.pagesPrinted(), 1);
+  const QString info = QString::fromUtf8(Tool("pdfinfo", {dir.file("out.pdf")}));
+  EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+1\\n"))) << info.toStdString();
+  const QString text = QString::fromUtf8(Tool("pdftotext", {dir.file("out.pdf"), "-"}));
+  EXPECT_TRUE(text.contains("FIRST"));
+  EXPECT_TRUE(text.contains("SECOND"));
+}
+
+TEST(PrinterSurface, UnitsColourAndFontOutliveTheJob) {
+  test::WorkDir dir;
+  test::Rig rig;
+  PrinterSurface& p = *rig.printer;
+  p.SetCharacterUnits();
+  p.SetForeColour(ColourRed);
+  p.SetFontFace("IPAMincho", true, false);
+  p.SetFontSize(20);
+  p.PrintItems({PrintItem::Text("x")});
+  ASSERT_TRUE(p.EndDocument());
+  EXPECT_EQ(p.units(), DrawingSurface::Units::Cells);
+  EXPECT_EQ(p.GetForeColour(), ColourRed);
+  EXPECT_EQ(p.font(), (FontSpec{"IPAMincho", true, false, false, 20}));
+}
+
+TEST(PrinterSurface, OrientationFollowsThePrinter) {
+  test::WorkDir dir;
+  test::Rig rig;
+  EXPECT_EQ(rig.printer->PrinterOrientation(), 1);
+  rig.SetLandscape(true);
+  EXPECT_EQ(rig.printer->PrinterOrientation(), 2);
 }
 
 }  // namespace

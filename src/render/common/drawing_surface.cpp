@@ -78,6 +78,7 @@ void DrawingSurface::Append(DrawOp&& op) {
 DisplayList DrawingSurface::TakeOps() {
   DisplayList out;
   out.swap(ops_);
+  mergeFloor_ = 0;
   return out;
 }
 
@@ -144,7 +145,7 @@ void DrawingSurface::PlotDot(float x, float y) {
   curX_ = ToTwipsX(x);
   curY_ = ToTwipsY(y);
   // Dots of one colour in a row share one op, so a shaded page stays cheap.
-  if (!ops_.empty() && ops_.back().kind == DrawOp::Kind::Dots && ops_.back().colour == fore_) {
+  if (ops_.size() > mergeFloor_ && ops_.back().kind == DrawOp::Kind::Dots && ops_.back().colour == fore_) {
     ops_.back().dots.emplace_back(curX_, curY_);
     return;
   }
@@ -172,33 +173,46 @@ void DrawingSurface::DrawArc(float cx, float cy, float r, Colour colour, float s
 
 // ---- painting --------------------------------------------------------------
 
-void PaintDisplayList(QPainter& p, const DrawOp* begin, const DrawOp* end, double devX, double devY) {
+void PaintDisplayList(QPainter& p, const DrawOp* begin, const DrawOp* end, double devX, double devY,
+                      double dotSize) {
+  if (!(dotSize >= 1)) dotSize = 1;
   p.save();
   QPen pen(Qt::black);
-  pen.setWidth(0);  // cosmetic: one device pixel on screen, a hairline on paper
+  // One device dot wide: a cosmetic one-pixel pen, or a dot's width where a dot
+  // spans several device units, so nested boxes one dot apart close up.
+  if (dotSize > 1) pen.setWidthF(dotSize);
+  else pen.setWidth(0);
   pen.setCapStyle(Qt::SquareCap);
   p.setBrush(Qt::NoBrush);
   const QPaintDevice* dev = p.device();
-  std::vector<std::pair<FontSpec, std::pair<QFont, double>>> fonts;  // spec -> font, ascent
-  auto fontFor = [&](const FontSpec& spec) -> const std::pair<QFont, double>& {
+  struct Face {
+    QFont font;
+    double ascent, height;
+  };
+  std::vector<std::pair<FontSpec, Face>> fonts;
+  auto fontFor = [&](const FontSpec& spec) -> const Face& {
     for (const auto& [s, f] : fonts)
       if (s == spec) return f;
     QFont f = MakeQFont(spec);
-    double ascent = QFontMetricsF(f, const_cast<QPaintDevice*>(dev)).ascent();
-    fonts.emplace_back(spec, std::make_pair(f, ascent));
+    QFontMetricsF fm(f, const_cast<QPaintDevice*>(dev));
+    fonts.emplace_back(spec, Face{f, fm.ascent(), fm.height()});
     return fonts.back().second;
   };
+  // Text wholly outside the clip is left out, not just hidden.
+  const QRectF visible = p.hasClipping() ? p.clipBoundingRect() : QRectF();
   std::vector<QRectF> rects;
   for (const DrawOp* it = begin; it != end; ++it) {
     const DrawOp& op = *it;
     const QColor colour = ToQColor(op.colour);
     switch (op.kind) {
       case DrawOp::Kind::Text: {
-        const auto& [font, ascent] = fontFor(op.font);
-        p.setFont(font);
+        const Face& face = fontFor(op.font);
+        const QRectF cell(QPointF(op.x1 * devX, op.y1 * devY), QPointF(op.x2 * devX, op.y1 * devY + face.height));
+        if (!visible.isNull() && !visible.intersects(cell)) break;
+        p.setFont(face.font);
         pen.setColor(colour);
         p.setPen(pen);
-        p.drawText(QPointF(op.x1 * devX, op.y1 * devY + ascent), op.text);
+        p.drawText(QPointF(op.x1 * devX, op.y1 * devY + face.ascent), op.text);
         break;
       }
       case DrawOp::Kind::Line:
@@ -214,14 +228,16 @@ void PaintDisplayList(QPainter& p, const DrawOp* begin, const DrawOp* end, doubl
         break;
       case DrawOp::Kind::Fill: {
         QRectF r = QRectF(QPointF(op.x1 * devX, op.y1 * devY), QPointF(op.x2 * devX, op.y2 * devY)).normalized();
-        p.fillRect(r.adjusted(0, 0, 1, 1), colour);
+        // Outline included: as far out as a box's line reaches.
+        const double half = dotSize / 2;
+        p.fillRect(dotSize > 1 ? r.adjusted(-half, -half, half, half) : r.adjusted(0, 0, 1, 1), colour);
         break;
       }
       case DrawOp::Kind::Dots: {
         rects.clear();
         rects.reserve(op.dots.size());
         for (const QPointF& d : op.dots)
-          rects.emplace_back(std::floor(d.x() * devX + 0.5), std::floor(d.y() * devY + 0.5), 1.0, 1.0);
+          rects.emplace_back(std::floor(d.x() * devX + 0.5), std::floor(d.y() * devY + 0.5), dotSize, dotSize);
         p.setPen(Qt::NoPen);
         p.setBrush(colour);
         p.drawRects(rects.data(), int(rects.size()));

@@ -32,6 +32,12 @@ struct DrawOp {
   FontSpec font;
   std::vector<QPointF> dots;  // twips
   double radius = 0, start = 0, end = 0, aspect = 1;  // arc: radius in twips across
+
+  // The two points in character cells (x columns, y rows).
+  double col() const { return x1 / kTwipsPerColumn; }
+  double row() const { return y1 / kTwipsPerRow; }
+  double col2() const { return x2 / kTwipsPerColumn; }
+  double row2() const { return y2 / kTwipsPerRow; }
 };
 using DisplayList = std::vector<DrawOp>;
 
@@ -122,7 +128,10 @@ class DrawingSurface {
 
  protected:
   DisplayList TakeOps();
-  void ClearOps() { ops_.clear(); }
+  void ClearOps() { ops_.clear(); mergeFloor_ = 0; }
+  // Ops before this point are final: later dots start an op of their own (an image
+  // that has painted them will not paint them again).
+  void SealOps() { mergeFloor_ = ops_.size(); }
   void ResetCursor() { curX_ = curY_ = 0; }
   virtual void Added() {}  // called after each op appended
 
@@ -139,13 +148,18 @@ class DrawingSurface {
   FontSpec font_;
   double curX_ = 0, curY_ = 0;  // twips
   DisplayList ops_;
+  size_t mergeFloor_ = 0;
 };
 
 // Paints a display list on a painter whose device has devX x devY device units per
-// twip, with (0, 0) at the top left of the printable area.
-void PaintDisplayList(QPainter& painter, const DrawOp* begin, const DrawOp* end, double devX, double devY);
-inline void PaintDisplayList(QPainter& painter, const DisplayList& ops, double devX, double devY) {
-  PaintDisplayList(painter, ops.data(), ops.data() + ops.size(), devX, devY);
+// twip, with (0, 0) at the top left of the printable area. A dot is a square of
+// dotSize device units and a line is dotSize units wide (one device pixel unless
+// told otherwise).
+void PaintDisplayList(QPainter& painter, const DrawOp* begin, const DrawOp* end, double devX, double devY,
+                      double dotSize = 1.0);
+inline void PaintDisplayList(QPainter& painter, const DisplayList& ops, double devX, double devY,
+                             double dotSize = 1.0) {
+  PaintDisplayList(painter, ops.data(), ops.data() + ops.size(), devX, devY, dotSize);
 }
 
 // A surface that only records, with model text measures: for tests.

@@ -28,6 +28,8 @@ void RunGuarded(AppContext& ctx, const std::function<void(AppContext&)>& rendere
     throw RenderStop(RenderStop::Cause::Failure, FileReason(e.fileName));
   } catch (const std::exception& e) {
     throw RenderStop(RenderStop::Cause::Failure, QString::fromUtf8(e.what()));
+  } catch (...) {
+    throw RenderStop(RenderStop::Cause::Failure, QStringLiteral("描画中にエラーが起きました"));
   }
 }
 
@@ -80,6 +82,8 @@ QString PreviewStoppedText(const QString& reason) {
 }
 
 bool RunPrinterJob(AppContext& ctx, const std::vector<std::function<void(AppContext&)>>& renderers) {
+  // One page at a time: a job asked for while another draws would drop its page.
+  if (ctx.state.rendering) return false;
   BusyScope busy(ctx.state);
   // A job starts on a clean sheet: nothing of an earlier job is ever left open.
   ctx.printer.DiscardPage();
@@ -98,6 +102,7 @@ bool RunPrinterJob(AppContext& ctx, const std::vector<std::function<void(AppCont
 
 std::optional<QString> RunPreviewRenderers(AppContext& ctx,
                                            const std::vector<std::function<void(AppContext&)>>& renderers) {
+  if (ctx.state.rendering) return std::nullopt;
   BusyScope busy(ctx.state);
   std::optional<QString> first;
   for (const auto& r : renderers) {

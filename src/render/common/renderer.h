@@ -51,10 +51,13 @@ void EndPrinterDocument(AppContext& ctx);
 // Runs the renderers of one print job in order, one page. The first stop ends the
 // job: whatever was drawn for it is discarded, and a failure (not the user's own
 // Cancel) is told in one message box. Returns true when the job ran to its end.
+// While a page is being drawn (state.rendering) it runs nothing and returns false:
+// callers put a command that arrives meanwhile off until the page is done.
 bool RunPrinterJob(AppContext& ctx, const std::vector<std::function<void(AppContext&)>>& renderers);
 
 // Runs the preview renderers in order on the canvas. A stop ends the renderer that
 // met it; the next one still runs. Returns the first failure's reason, if any.
+// Like RunPrinterJob it runs nothing while a page is being drawn.
 std::optional<QString> RunPreviewRenderers(AppContext& ctx,
                                            const std::vector<std::function<void(AppContext&)>>& renderers);
 

@@ -12,6 +12,8 @@ namespace tk {
 
 // ---- printer ---------------------------------------------------------------
 
+double DotSizeDevice(double dpi) { return dpi > kDotsPerInch ? dpi / kDotsPerInch : 1.0; }
+
 PrinterSurface::PrinterSurface(QPrinter& printer, FontSpec initialFont)
     : DrawingSurface(metrics_, std::move(initialFont)), printer_(printer), metrics_(&printer) {}
 
@@ -22,7 +24,10 @@ bool PrinterSurface::EndDocument() {
   if (!painter.begin(&printer_)) return false;
   const double devX = printer_.logicalDpiX() / 1440.0;
   const double devY = printer_.logicalDpiY() / 1440.0;
-  PaintDisplayList(painter, page, devX, devY);
+  // Nothing reaches the paper outside the printable area, whatever the device.
+  const QRectF printable = printer_.pageRect(QPrinter::DevicePixel);
+  painter.setClipRect(printer_.fullPage() ? printable : QRectF(QPointF(0, 0), printable.size()));
+  PaintDisplayList(painter, page, devX, devY, DotSizeDevice(printer_.logicalDpiX()));
   const bool ok = painter.end();
   if (ok) {
     ++pagesPrinted_;
@@ -93,6 +98,7 @@ void ImageSurface::Flush() {
   PaintDisplayList(p, all.data() + painted_, all.data() + all.size(), dpiX_ / 1440.0, dpiY_ / 1440.0);
   p.end();
   painted_ = all.size();
+  SealOps();
 }
 
 const QImage& ImageSurface::Image() {

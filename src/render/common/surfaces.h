@@ -13,6 +13,13 @@ namespace tk {
 
 class Dialogs;
 
+// A printed dot, and the width of a printed line, is one device dot, but never
+// finer than 1/600 inch: on a PDF or a 1200 dpi device a single device dot would
+// hardly show, and thick frames drawn as boxes 1/600 inch apart would not close up.
+inline constexpr double kDotsPerInch = 600;
+// The side of one printed dot, in device units of a device of the given resolution.
+double DotSizeDevice(double dpi);
+
 // The printer's current print job. Everything drawn is kept as one page and sent to
 // the printer at EndDocument, so the print dialog can still change printer, paper and
 // orientation after drawing began, and a stopped job can be dropped whole.

@@ -1,0 +1,274 @@
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QRegularExpression>
+
+#include "render/common/renderer.h"
+#include "render/common/surfaces.h"
+#include "render/grid/fixed_page.h"
+#include "render/grid/neighbour_grids.h"
+#include "test_support.h"
+
+namespace tk {
+namespace {
+
+QString PdfText(const QString& path) {
+  QProcess p;
+  p.start("pdftotext", {"-layout", path, "-"});
+  p.waitForFinished(60000);
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+int PdfPages(const QString& path) {
+  QProcess p;
+  p.start("pdfinfo", {path});
+  p.waitForFinished(60000);
+  auto m = QRegularExpression("Pages:\\s+(\\d+)").match(QString::fromUtf8(p.readAllStandardOutput()));
+  return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+void ThreeMonthState(AppState& st) {
+  st.boxes.form1Text1 = "2024";
+  st.boxes.form1Text2 = "3";
+  st.selection = {2024, 3, "2024", "3"};
+  st.settings.fontSize = SettingValue::Num(15);
+  st.settings.dateStyleWeekdayJapanese = SettingValue::Num(1);
+}
+
+// Stands in for the three-month page: its own print dialog, a line of text, the end.
+void PageAfterGrids(AppContext& ctx) {
+  ShowPrintDialogOrStop(ctx);
+  ctx.printer.SetCharacterUnits();
+  ctx.printer.SetCursorX(20);
+  ctx.printer.SetCursorY(30);
+  ctx.printer.PrintItems({PrintItem::Text("MAINPAGE")});
+  EndPrinterDocument(ctx);
+}
+
+TEST(PrinterJob, GridsAndTheirPageComeOutOnOneSheet) {
+  test::WorkDir dir;
+  test::Rig rig;
+  ThreeMonthState(rig.state);
+  ASSERT_TRUE(RunPrinterJob(rig.c(), {PrintPreviousMonthGrid, PrintNextMonthGrid, PageAfterGrids}));
+  EXPECT_TRUE(rig.dialogs.shown.empty());
+  EXPECT_EQ(rig.printer->pagesPrinted(), 1);
+  EXPECT_EQ(PdfPages(dir.file("out.pdf")), 1);
+  const QString text = PdfText(dir.file("out.pdf"));
+  EXPECT_TRUE(text.contains(QRegularExpression("2024年 ?2月.*2024年 ?4月"))) << text.toStdString();
+  EXPECT_TRUE(text.contains("MAINPAGE"));
+  EXPECT_TRUE(text.contains(QRegularExpression("26\\s+27\\s+28\\s+29"))) << text.toStdString();  // February
+  EXPECT_TRUE(text.contains(QRegularExpression("28\\s+29\\s+30"))) << text.toStdString();        // April
+}
+
+TEST(PrinterJob, LandscapeGridsLoseTheirTopsAboveThePrintableArea) {
+  test::WorkDir dir;
+  test::Rig rig;
+  ThreeMonthState(rig.state);
+  rig.SetLandscape(true);
+  ASSERT_TRUE(RunPrinterJob(rig.c(), {PrintPreviousMonthGrid, PrintNextMonthGrid, PageAfterGrids}));
+  const QString text = PdfText(dir.file("out.pdf"));
+  // Titles (row -6), headings (-4) and week row 1 (-2.5) lie wholly above the
+  // printable area and are left out; week row 3 (0.5) and below print. (Week row 2,
+  // at -1, is clipped: its line reaches just below the edge.)
+  EXPECT_FALSE(text.contains("2024年")) << text.toStdString();
+  EXPECT_FALSE(text.contains("火")) << text.toStdString();
+  EXPECT_FALSE(text.contains(QRegularExpression("\\b1\\s+2\\s+3\\b"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QRegularExpression("11\\s+12\\s+13\\s+14\\s+15\\s+16\\s+17"))) << text.toStdString();
+  EXPECT_TRUE(text.contains("MAINPAGE"));
+}
+
+TEST(PrinterJob, FailureAfterTheGridsDiscardsThemAndIsTold) {
+  test::WorkDir dir;
+  test::Rig rig;
+  ThreeMonthState(rig.state);
+  auto failing = [](AppContext& ctx) {
+    ShowPrintDialogOrStop(ctx);
+    StopPage(QStringLiteral("YMDSEKROK.txt を読めません"));
+  };
+  EXPECT_FALSE(RunPrinterJob(rig.c(), {PrintPreviousMonthGrid, PrintNextMonthGrid, failing}));
+  EXPECT_FALSE(rig.printer->HasPendingPage());
+  EXPECT_EQ(rig.printer->pagesPrinted(), 0);
+  EXPECT_FALSE(dir.Exists("out.pdf"));
+  ASSERT_EQ(rig.dialogs.shown.size(), 1u);
+  const auto& box = rig.dialogs.shown[0];
+  EXPECT_EQ(box.title, "お知らせ");
+  EXPECT_EQ(box.icon, MsgIcon::Warning);
+  EXPECT_EQ(box.buttons, MsgButtons::Ok);
+  EXPECT_EQ(box.text, "印刷しませんでした\nYMDSEKROK.txt を読めません");
+  // Nothing of that job comes out with the next one.
+  ASSERT_TRUE(RunPrinterJob(rig.c(), {PageAfterGrids}));
+  const QString text = PdfText(dir.file("out.pdf"));
+  EXPECT_TRUE(text.contains("MAINPAGE"));
+  EXPECT_FALSE(text.contains("2024年"));
+}
+
+TEST(PrinterJob, CancelDiscardsSilently) {
+  test::WorkDir dir;
+  test::Rig rig;
+  ThreeMonthState(rig.state);
+  rig.state.cancelError = false;  // whatever the switch says, Cancel cancels
+  rig.dialogs.printAnswers = {false};
+  EXPECT_FALSE(RunPrinterJob(rig.c(), {PrintPreviousMonthGrid, PrintNextMonthGrid, PageAfterGrids}));
+  EXPECT_TRUE(rig.dialogs.shown.empty());
+  EXPECT_FALSE(rig.printer->HasPendingPage());
+  EXPECT_FALSE(dir.Exists("out.pdf"));
+  EXPECT_EQ(rig.printer->pagesPrinted(), 0);
+  EXPECT_EQ(rig.dialogs.printDialogs, 1);
+}
+
+TEST(PrinterJob, FailuresAreToldWithTheirReason) {
+  struct Case { const char* name; std::function<void(test::WorkDir&, AppState&)> setup; QString reason; };
+  const Case cases[] = {
+      {"top margin letters", [](test::WorkDir&, AppState& st) { st.boxes.form6Text1 = "abc"; }, MarginReason()},
+      {"left margin empty", [](test::WorkDir&, AppState& st) { st.boxes.form6Text2 = ""; }, MarginReason()},
+      {"national list unreadable",
+       [](test::WorkDir& d, AppState&) { QDir(d.path()).mkdir("Saizitsu.dat"); }, FileReason("Saizitsu.dat")},
+      {"special list unreadable",
+       [](test::WorkDir& d, AppState&) { QDir(d.path()).mkdir("Kyuzitsu.dat"); }, FileReason("Kyuzitsu.dat")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::WorkDir dir;
+    test::Rig rig;
+    ThreeMonthState(rig.state);
+    c.setup(dir, rig.state);
+    const CalendarSelection before = rig.state.selection;
+    for (auto job : {std::vector<std::function<void(AppContext&)>>{PrintPreviousMonthGrid, PrintNextMonthGrid,
+                                                                   PageAfterGrids},
+                     std::vector<std::function<void(AppContext&)>>{PrintFixed}}) {
+      rig.dialogs.shown.clear();
+      EXPECT_FALSE(RunPrinterJob(rig.c(), job));
+      ASSERT_EQ(rig.dialogs.shown.size(), 1u);
+      EXPECT_EQ(rig.dialogs.shown[0].text, PrintStoppedText(c.reason));
+      EXPECT_FALSE(rig.printer->HasPendingPage());
+      EXPECT_FALSE(dir.Exists("out.pdf"));
+      EXPECT_EQ(rig.state.selection.monthText, before.monthText);
+      EXPECT_EQ(rig.state.selection.calendarMonth, before.calendarMonth);
+    }
+  }
+}
+
+TEST(PrinterJob, PrinterThatCannotPrintIsTold) {
+  test::WorkDir dir;
+  test::Rig rig(dir.file("missing-folder/out.pdf"));
+  ThreeMonthState(rig.state);
+  EXPECT_FALSE(RunPrinterJob(rig.c(), {PrintFixed}));
+  ASSERT_EQ(rig.dialogs.shown.size(), 1u);
+  EXPECT_EQ(rig.dialogs.shown[0].title, "お知らせ");
+  EXPECT_TRUE(rig.dialogs.shown[0].text.startsWith("印刷しませんでした"));
+  EXPECT_FALSE(rig.printer->HasPendingPage());
+}
+
+TEST(PrinterJob, AnyExceptionInARendererIsAFailure) {
+  test::WorkDir dir;
+  test::Rig rig;
+  std::vector<std::function<void(AppContext&)>> throwers = {
+      [](AppContext&) { throw std::runtime_error("broken"); },
+      [](AppContext&) { throw 42; },
+  };
+  for (const auto& thrower : throwers) {
+    rig.dialogs.shown.clear();
+    EXPECT_FALSE(RunPrinterJob(rig.c(), {PrintPreviousMonthGrid, thrower}));
+    EXPECT_EQ(rig.dialogs.shown.size(), 1u);
+    EXPECT_FALSE(rig.printer->HasPendingPage());
+    EXPECT_FALSE(rig.state.rendering);
+  }
+}
+
+TEST(PrinterJob, JobStartsOnACleanSheetAndEmptyJobPrintsNothing) {
+  test::WorkDir dir;
+  test::Rig rig;
+  rig.printer->SetCharacterUnits();
+  rig.printer->PrintItems({PrintItem::Text("STRAY")});
+  EXPECT_TRUE(RunPrinterJob(rig.c(), {[](AppContext&) {}}));
+  EXPECT_FALSE(dir.Exists("out.pdf"));
+  EXPECT_EQ(rig.printer->pagesPrinted(), 0);
+}
+
+TEST(PrinterJob, NoSecondJobWhileAPageIsDrawn) {
+  test::WorkDir dir;
+  test::Rig rig;
+  ThreeMonthState(rig.state);
+  bool inner = true;
+  auto reentering = [&](AppContext& ctx) {
+    EXPECT_TRUE(ctx.state.rendering);
+    inner = RunPrinterJob(ctx, {PageAfterGrids});
+    EXPECT_EQ(RunPreviewRenderers(ctx, {PreviewFixed}), std::nullopt);
+  };
+  ASSERT_TRUE(RunPrinterJob(rig.c(), {PrintPreviousMonthGrid, reentering, PrintNextMonthGrid, PageAfterGrids}));
+  EXPECT_FALSE(inner);
+  EXPECT_FALSE(rig.state.rendering);
+  EXPECT_EQ(rig.printer->pagesPrinted(), 1);
+  EXPECT_EQ(rig.dialogs.printDialogs, 1);
+  EXPECT_TRUE(rig.canvas->ops().empty());
+  const QString text = PdfText(dir.file("out.pdf"));
+  EXPECT_TRUE(text.contains(QRegularExpression("2024年 ?2月.*2024年 ?4月"))) << text.toStdString();
+}
+
+TEST(PreviewRenderers, StopEndsOnlyThatRendererAndFirstFailureIsReturned) {
+  test::WorkDir dir;
+  test::Rig rig;
+  ThreeMonthState(rig.state);
+  int ran = 0;
+  auto counting = [&](AppContext&) { ++ran; };
+  auto cancelling = [&](AppContext&) { CancelPage(); };
+  auto halfDrawn = [&](AppContext& ctx) {
+    ctx.canvas.SetCharacterUnits();
+    ctx.canvas.PrintItems({PrintItem::Text("HALF")});
+    StopPage("first");
+  };
+  auto second = [&](AppContext&) { StopPage("second"); };
+  auto reason = RunPreviewRenderers(rig.c(), {cancelling, counting, halfDrawn, counting, second, counting});
+  EXPECT_EQ(reason, std::optional<QString>("first"));
+  EXPECT_EQ(ran, 3);
+  ASSERT_FALSE(rig.canvas->ops().empty());
+  EXPECT_EQ(rig.canvas->ops()[0].text, "HALF");  // what it drew stays on the canvas
+  EXPECT_TRUE(rig.dialogs.shown.empty());       // the caller tells the user
+  EXPECT_FALSE(rig.printer->HasPendingPage());
+  EXPECT_FALSE(rig.state.rendering);
+}
+
+TEST(PreviewRenderers, GridsWithABadMarginDrawNothingAndThePageStillRuns) {
+  test::WorkDir dir;
+  test::Rig rig;
+  ThreeMonthState(rig.state);
+  rig.state.boxes.form6Text2 = "x";
+  int pages = 0;
+  auto page = [&](AppContext&) { ++pages; };
+  auto reason = RunPreviewRenderers(rig.c(), {PreviewPreviousMonthGrid, PreviewNextMonthGrid, page});
+  EXPECT_EQ(reason, std::optional<QString>(MarginReason()));
+  EXPECT_EQ(pages, 1);
+  EXPECT_TRUE(rig.canvas->ops().empty());
+  EXPECT_EQ(rig.state.selection.monthText, "3");
+}
+
+TEST(Margins, StrictReadingOfTheBoxesAndTheKeptCopies) {
+  struct Case { std::optional<QString> text; std::optional<double> value; };
+  const Case cases[] = {
+      {QString("0"), 0},       {QString("5"), 5},          {QString("-3"), -3},   {QString(" 4 "), 4},
+      {QString("+1.5"), 1.5},  {QString("2e1"), 20},       {QString(".5"), 0.5},  {std::nullopt, 0},
+      {QString(""), {}},       {QString("abc"), {}},       {QString("4mm"), {}},  {QString("nan"), {}},
+      {QString("inf"), {}},    {QString("1e999"), {}},     {QString("１"), {}},    {QString("1 2"), {}},
+      {QString("&H10"), {}},   {QString("-"), {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.value_or("<unset>").toStdString());
+    if (c.value) {
+      EXPECT_DOUBLE_EQ(ReadKeptMargin(c.text), *c.value);
+      if (c.text) {
+        EXPECT_DOUBLE_EQ(ReadMargin(*c.text), *c.value);
+      }
+    } else {
+      try {
+        ReadKeptMargin(c.text);
+        ADD_FAILURE() << "accepted";
+      } catch (const RenderStop& stop) {
+        EXPECT_EQ(stop.cause, RenderStop::Cause::Failure);
+        EXPECT_EQ(stop.reason, "余白の値が数値ではありません");
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tk
