@@ -102,9 +102,9 @@ void DrawingSurface::PrintItems(const std::vector<PrintItem>& items, Line line) 
   }
 }
 
-void DrawingSurface::DrawLine(float x1, float y1, float x2, float y2, Colour colour) {
+void DrawingSurface::AppendShape(DrawOp::Kind kind, float x1, float y1, float x2, float y2, Colour colour) {
   DrawOp op;
-  op.kind = DrawOp::Kind::Line;
+  op.kind = kind;
   op.x1 = ToTwipsX(x1);
   op.y1 = ToTwipsY(y1);
   op.x2 = ToTwipsX(x2);
@@ -113,32 +113,18 @@ void DrawingSurface::DrawLine(float x1, float y1, float x2, float y2, Colour col
   curX_ = op.x2;
   curY_ = op.y2;
   Append(std::move(op));
+}
+
+void DrawingSurface::DrawLine(float x1, float y1, float x2, float y2, Colour colour) {
+  AppendShape(DrawOp::Kind::Line, x1, y1, x2, y2, colour);
 }
 
 void DrawingSurface::DrawBox(float x1, float y1, float x2, float y2, std::optional<Colour> colour) {
-  DrawOp op;
-  op.kind = DrawOp::Kind::Box;
-  op.x1 = ToTwipsX(x1);
-  op.y1 = ToTwipsY(y1);
-  op.x2 = ToTwipsX(x2);
-  op.y2 = ToTwipsY(y2);
-  op.colour = colour.value_or(fore_);
-  curX_ = op.x2;
-  curY_ = op.y2;
-  Append(std::move(op));
+  AppendShape(DrawOp::Kind::Box, x1, y1, x2, y2, colour.value_or(fore_));
 }
 
 void DrawingSurface::FillBox(float x1, float y1, float x2, float y2, Colour colour) {
-  DrawOp op;
-  op.kind = DrawOp::Kind::Fill;
-  op.x1 = ToTwipsX(x1);
-  op.y1 = ToTwipsY(y1);
-  op.x2 = ToTwipsX(x2);
-  op.y2 = ToTwipsY(y2);
-  op.colour = colour;
-  curX_ = op.x2;
-  curY_ = op.y2;
-  Append(std::move(op));
+  AppendShape(DrawOp::Kind::Fill, x1, y1, x2, y2, colour);
 }
 
 void DrawingSurface::PlotDot(float x, float y) {

@@ -141,6 +141,7 @@ class DrawingSurface {
   double FromTwipsX(double v) const { return units_ == Units::Cells ? v / kTwipsPerColumn : v; }
   double FromTwipsY(double v) const { return units_ == Units::Cells ? v / kTwipsPerRow : v; }
   void Append(DrawOp&& op);
+  void AppendShape(DrawOp::Kind kind, float x1, float y1, float x2, float y2, Colour colour);
 
   const TextMetrics& metrics_;
   Units units_ = Units::Twips;
