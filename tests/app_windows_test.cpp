@@ -456,3 +456,38 @@ TEST(Windows, ClosingAnyWindowSavesTheSettingsAndEnds) {
 
 }  // namespace
 }  // namespace tk
+
+namespace tk {
+namespace {
+
+TEST(MainWindow, TabOrderStartsAtTheYearBoxAndGoesToClearNext) {
+  Program p;
+  QWidget* w = p.f1().text1();
+  QStringList order;
+  for (int i = 0; i < 6; ++i) {
+    order << w->objectName();
+    do w = w->nextInFocusChain(); while (w->focusPolicy() == Qt::NoFocus || !w->isVisibleTo(&p.f1()));
+  }
+  EXPECT_EQ(order, QStringList({"Text1", "Command2", "Command3", "Command4", "Command5", "Text2"}));
+}
+
+TEST(PrintWindow, PictureButtonsCarryMiniaturesOfTheirSize) {
+  Program p;
+  p.Print("2024", "3");
+  for (const LayoutRow& row : LayoutTable()) {
+    QPushButton* b = p.f5().pictureButton(row.button);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->objectName(), QStringLiteral("Command%1").arg(row.button));
+    EXPECT_EQ(b->iconSize(), row.picture) << row.templateNo;
+    EXPECT_FALSE(b->icon().isNull());
+  }
+  QPushButton* trip = p.f5().pictureButton(14);
+  const qint64 normal = trip->icon().cacheKey();
+  emit trip->pressed();
+  EXPECT_NE(trip->icon().cacheKey(), normal);  // the filled-in sample while held
+  emit trip->released();
+  EXPECT_EQ(trip->iconSize(), QSize(46, 65));
+}
+
+}  // namespace
+}  // namespace tk
