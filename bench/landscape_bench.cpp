@@ -1,0 +1,105 @@
+// The landscape month page with every item: recorded only, redrawn on the preview
+// canvas (as each margin edit does), and printed to a PDF file.
+
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrinter>
+#include <QTemporaryDir>
+
+#include "render/common/dialogs.h"
+#include "render/common/drawing_surface.h"
+#include "render/common/renderer.h"
+#include "render/common/surfaces.h"
+#include "render/landscape/landscape_page.h"
+
+namespace tk {
+namespace {
+
+// A working folder with the shipped holiday list and almanac, and a context around it.
+struct LandscapeRig {
+  QTemporaryDir dir;
+  QString oldDir = QDir::currentPath();
+  AppState state;
+  ScriptedDialogs dialogs;
+  QPrinter qprinter{QPrinter::HighResolution};
+  PrinterSurface printer{qprinter};
+  PreviewCanvas canvas{96, 96};
+  AppContext ctx{state, dialogs, printer, canvas};
+
+  LandscapeRig() {
+    QDir::setCurrent(dir.path());
+    for (const char* f : {"Saizitsu.dat", "Kyuzitsu.dat", "YMDSEKROK.txt"})
+      QFile::copy(QStringLiteral(TEKARIMO_DATA_DIR "/") + f, dir.filePath(f));
+    qprinter.setOutputFormat(QPrinter::PdfFormat);
+    qprinter.setOutputFileName(dir.filePath("bench.pdf"));
+    qprinter.setPageSize(QPageSize(QPageSize::A4));
+    qprinter.setPageOrientation(QPageLayout::Landscape);
+    state.boxes.form1Text1 = "2024";
+    state.boxes.form1Text2 = "3";
+    PrintSettings& s = state.settings;
+    s.fontName = SettingValue::Str(QStringLiteral("ＭＳ Ｐゴシック"));
+    s.fontSize = SettingValue::Num(15);
+    s.dateStyleWeekdayJapanese = SettingValue::Num(1);
+    s.nameFieldOff = SettingValue::Num(0);
+    s.frameBold = SettingValue::Num(1);
+    state.display.showMoonPhase = state.display.showMoonAge = state.display.showAlmanacText = 1;
+  }
+  ~LandscapeRig() { QDir::setCurrent(oldDir); }
+};
+
+void RecordPage(benchmark::State& bs, DayMarking v) {
+  LandscapeRig rig;
+  ReadLandscapeMonth(rig.state);
+  SetLandscapeOrigin(rig.state);
+  size_t ops = 0;
+  for (auto _ : bs) {
+    RecordingSurface s;
+    DrawLandscapePage(rig.state, s, LandscapeMarking(v), MoonOutline::None);
+    ops = s.ops().size();
+    benchmark::DoNotOptimize(s.ops().data());
+  }
+  bs.counters["ops"] = double(ops);
+}
+
+void BM_LandscapeRecordSatRed(benchmark::State& bs) { RecordPage(bs, DayMarking::SatRed); }
+BENCHMARK(BM_LandscapeRecordSatRed)->Unit(benchmark::kMicrosecond);
+void BM_LandscapeRecordShadeSatHol(benchmark::State& bs) { RecordPage(bs, DayMarking::ShadeSatHol); }
+BENCHMARK(BM_LandscapeRecordShadeSatHol)->Unit(benchmark::kMicrosecond);
+
+// The preview redraw: canvas cleared, the page drawn and painted into the image.
+void PreviewToImage(benchmark::State& bs, void (*renderer)(AppContext&)) {
+  LandscapeRig rig;
+  for (auto _ : bs) {
+    rig.canvas.ClearWhite();
+    if (RunPreviewRenderers(rig.ctx, {renderer})) bs.SkipWithError("preview stopped");
+    benchmark::DoNotOptimize(rig.canvas.Image().constBits());
+  }
+}
+
+void BM_LandscapePreviewSatRedToImage(benchmark::State& bs) { PreviewToImage(bs, PreviewLandscapeSatRed); }
+BENCHMARK(BM_LandscapePreviewSatRedToImage)->Unit(benchmark::kMillisecond);
+void BM_LandscapePreviewShadeSatHolToImage(benchmark::State& bs) { PreviewToImage(bs, PreviewLandscapeShadeSatHol); }
+BENCHMARK(BM_LandscapePreviewShadeSatHolToImage)->Unit(benchmark::kMillisecond);
+
+// The whole print job: questions answered to show everything, page, PDF.
+void PrintToPdf(benchmark::State& bs, void (*renderer)(AppContext&)) {
+  LandscapeRig rig;
+  for (auto _ : bs) {
+    rig.dialogs.answers = {MsgResult::Yes, MsgResult::No, MsgResult::No, MsgResult::No, MsgResult::Yes};
+    if (!RunPrinterJob(rig.ctx, {renderer})) bs.SkipWithError("job stopped");
+  }
+  bs.counters["pdf_bytes"] = double(QFileInfo(rig.dir.filePath("bench.pdf")).size());
+}
+
+void BM_LandscapePrintSatRedToPdf(benchmark::State& bs) { PrintToPdf(bs, PrintLandscapeSatRed); }
+BENCHMARK(BM_LandscapePrintSatRedToPdf)->Unit(benchmark::kMillisecond);
+void BM_LandscapePrintShadeSatHolToPdf(benchmark::State& bs) { PrintToPdf(bs, PrintLandscapeShadeSatHol); }
+BENCHMARK(BM_LandscapePrintShadeSatHolToPdf)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace tk

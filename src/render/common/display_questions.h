@@ -1,0 +1,40 @@
+#pragma once
+// The questions asked before a month-grid page is printed: which moon and almanac
+// items the day cells show, then a confirmation of the choice and of the paper the
+// user has to pick in the print dialog (the program sets neither paper nor
+// orientation). Shared by the landscape and three-month printers; a family supplies
+// only the paper line and the orientation line of the confirmation.
+
+#include <QString>
+
+#include "app/app_state.h"
+#include "render/common/dialogs.h"
+
+namespace tk {
+
+// The two confirmation lines a page family supplies.
+struct QuestionLines {
+  QString paperLine;
+  QString orientationLine;
+};
+
+// "印刷用紙は「A4 横使い」です" / "　印刷の向き「横(ヨコ)」★★注意★★"
+const QuestionLines& LandscapeQuestionLines();
+// "印刷用紙は「A4 縦使い」です" / "　印刷の向き「縦(タテ)」★★注意★★"
+const QuestionLines& ThreeMonthQuestionLines();
+
+enum class QuestionOutcome { Print, End };
+
+// Runs the boxes 案内1 to 案内4 and 確認・注意 and sets showMoonPhase, showMoonAge and
+// showAlmanacText. Cancel in 案内2 to 案内4 and No in the confirmation start over with
+// all three flags 0; only Cancel in 案内1 ends (End, the flags all 0). Print means the
+// user confirmed, and the flags hold the confirmed choice.
+QuestionOutcome DisplayQuestions(Dialogs& dialogs, DisplayOptions& display, const QuestionLines& lines);
+
+// The confirmation box; Yes or No.
+MsgResult DisplayConfirmation(Dialogs& dialogs, const DisplayOptions& display, const QuestionLines& lines);
+
+// The text of the confirmation box, lines joined by "\n".
+QString DisplayConfirmationText(const DisplayOptions& display, const QuestionLines& lines);
+
+}  // namespace tk

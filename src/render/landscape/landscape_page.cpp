@@ -1,0 +1,239 @@
+#include "render/landscape/landscape_page.h"
+
+#include "almanac/almanac_lookup.h"
+#include "almanac/moon_age.h"
+#include "app/month.h"
+#include "app/numbers.h"
+#include "render/common/display_questions.h"
+#include "render/common/drawing_surface.h"
+#include "render/common/page_furniture.h"
+#include "render/common/renderer.h"
+#include "render/common/shade.h"
+#include "render/common/surfaces.h"
+
+namespace tk {
+
+namespace {
+
+// x of the weekday names, Sunday first, before the size correction.
+constexpr double kHeaderX[7] = {11, 27.6, 44.4, 61.4, 78.4, 95.3, 112.6};
+
+constexpr MarkingRule kMarkings[] = {
+    // sunday, saturday, holiday colours, shade sunday, shade saturday, shade holidays
+    {ColourRed, ColourRed, true, false, false, false},     // SatRed
+    {ColourRed, ColourBlue, true, false, false, false},    // SatBlue
+    {ColourBlack, ColourBlack, false, true, true, true},   // ShadeSatHol
+    {ColourBlack, ColourBlack, false, true, false, true},  // ShadeHol: Saturday a weekday
+};
+
+enum class Target { Printer, Preview };
+
+void RunLandscape(AppContext& ctx, DayMarking variant, Target target) {
+  AppState& st = ctx.state;
+  const bool printer = target == Target::Printer;
+  DrawingSurface& surface = printer ? static_cast<DrawingSurface&>(ctx.printer) : ctx.canvas;
+
+  ReadLandscapeMonth(st);
+  if (printer) {
+    if (DisplayQuestions(ctx.dialogs, st.display, LandscapeQuestionLines()) == QuestionOutcome::End) CancelPage();
+  } else {
+    st.display.showAlmanacText = 1;
+    st.display.showMoonAge = 1;
+    st.display.showMoonPhase = 1;
+  }
+  surface.SetFontFace(st.settings.FontNameText(), st.settings.FontBoldValue(), st.settings.FontItalicValue());
+  if (printer) ShowPrintDialogOrStop(ctx);
+  SetLandscapeOrigin(st);
+  DrawLandscapePage(st, surface, LandscapeMarking(variant), printer ? MoonOutline::None : MoonOutline::Black);
+  if (printer) EndPrinterDocument(ctx);
+}
+
+}  // namespace
+
+const MarkingRule& LandscapeMarking(DayMarking variant) {
+  switch (variant) {
+    case DayMarking::SatBlue: return kMarkings[1];
+    case DayMarking::ShadeSatHol: return kMarkings[2];
+    case DayMarking::ShadeHol: return kMarkings[3];
+    default: return kMarkings[0];
+  }
+}
+
+Colour MarkedDayColour(const MarkingRule& mk, int column, HolidayKind kind) {
+  Colour c = column == 0 ? mk.sundayColour : column == 6 ? mk.saturdayColour : ColourBlack;
+  if (mk.holidayColours) {
+    if (kind == HolidayKind::Special) c = ColourOrange;
+    if (kind == HolidayKind::National) c = ColourMagenta;
+  }
+  return c;
+}
+
+// A day selected for several reasons gets its strip once: the dots would fall on the
+// same places.
+bool ShadesDay(const MarkingRule& mk, int column, HolidayKind kind) {
+  return (column == 0 && mk.shadeSunday) || (column == 6 && mk.shadeSaturday) ||
+         (mk.shadeHolidays && kind != HolidayKind::None);
+}
+
+int LandscapeRowStep(int firstWeekday, int daysInMonth) { return WeekRowsFor(firstWeekday, daysInMonth) == 6 ? 0 : 1; }
+
+void ReadLandscapeMonth(AppState& st) {
+  CalendarSelection& sel = st.selection;
+  sel.calendarYear = ReadLenient(st.boxes.form1Text1);
+  sel.calendarMonth = float(ReadLenient(st.boxes.form1Text2));
+  sel.yearText = SignedText(sel.calendarYear);
+  sel.monthText = SignedTextSingle(sel.calendarMonth);
+}
+
+void SetLandscapeOrigin(AppState& st) {
+  const double left = ReadMargin(st.boxes.form6Text2);
+  const double top = ReadMargin(st.boxes.form6Text1);
+  st.origin.originX = left / 2.15 + 5.5;
+  st.origin.lineOriginX = st.origin.originX;
+  st.origin.originY = top / 7 - 1;
+}
+
+void DrawLandscapePage(AppState& st, DrawingSurface& s, const MarkingRule& mk, MoonOutline outline) {
+  s.SetCharacterUnits();
+  s.SetForeColour(ColourBlack);
+  LoadHolidayTablesOrStop(st);
+  const int days = ComputeMonthOrStop(st);
+  const int firstWeekday = st.month.firstWeekday;
+  st.origin.hScale = 1;
+
+  const CalendarSelection& sel = st.selection;
+  const double X = st.origin.originX;
+  const double LX = st.origin.lineOriginX;
+  const double Y = st.origin.originY;
+  const int hs = st.origin.hScale;
+  const double S = st.settings.FontSizeValue();
+  const HeadingStyle style = HeadingStyle::From(st.settings);
+
+  // Title, centred on the middle of the grid by character count.
+  TitlePlace title;
+  title.yearMonthX = X + 63.5 - (S + 4) * (CharCount(sel.yearText) + CharCount(sel.monthText) + 2) / 2 / 9;
+  title.englishCentreX = X + 64.5;
+  title.y = Y + 4;
+  title.bigY = Y + 3.2;
+  title.size = float(S + 4);
+  title.bigSize = 30;
+  title.countSize = S + 4;
+  PrintTitle(s, style, sel.yearText, sel.monthText, title);
+
+  NameField(s, st.settings, style,
+            NameFieldPlace{X + 99, Y + 4.3, float(S - 1), LX + hs * 99.0, LX + hs * 120.0, Y + 5.7});
+
+  // Weekday header: Sunday red, Saturday blue, whatever the days below get.
+  s.SetCursorY(float(Y + 6.2 - 0.05 * S + 0.85));
+  s.SetForeColour(ColourRed);
+  s.SetFontSize(float(S + 1));
+  const auto& names = style.WeekdayNames();
+  for (int c = 0; c <= 6; ++c) {
+    if (c == 6) s.SetForeColour(ColourBlue);
+    s.SetCursorX(float(X + kHeaderX[c] - 0.129 * S + 1.42));
+    if (c == 1) s.SetForeColour(ColourBlack);
+    s.PrintItems({PrintItem::Text(names[c])}, Line::Keep);
+  }
+  if (mk.Shades()) s.SetForeColour(ColourBlack);
+
+  // Day cells. rowStep is known from the end of the cell of the 1st on; week row 1
+  // does not use it.
+  int rowStep = 0;
+  AlmanacDay& a = st.almanac;
+  const DisplayOptions& show = st.display;
+  WeekWalk(firstWeekday, days, [&](int d, int w, int c) {
+    const double h = 6.3 + 1.3 * rowStep;
+    const double rowTop = 8 + (w - 1) * h;
+    const int shift = w == 1 || d <= 9 ? 1 : 0;
+
+    const HolidayKind kind = FindHoliday(st.holidays, sel.calendarYear, sel.calendarMonth, d);
+    s.SetForeColour(MarkedDayColour(mk, c, kind));
+    if (ShadesDay(mk, c, kind)) ShadeDateStrip(s, LandscapeDateStrip(c, w, h, hs), LX, Y);
+    const Colour dayColour = s.GetForeColour();
+    st.work.dayColour = dayColour;
+    s.SetForeColour(ColourBlack);
+
+    a.almanacYear = sel.calendarYear;
+    a.almanacMonth = sel.calendarMonth;
+    a.almanacDay = d;
+    // The almanac file is needed only for the almanac texts.
+    if (show.showAlmanacText == 1) LookUpAlmanacDay(a);
+    if (w == 1 && st.month.weekRows == 0) st.month.weekRows = WeekRowsFor(firstWeekday, days);
+
+    // Week row 1 takes the step of its lower lines from weekRows, the others from rowStep.
+    const double firstRowDrop = st.month.weekRows == 5 ? 1.3 : 0;
+    const double textLine = w == 1 ? Y + 8.4 : Y + rowTop + 0.4;
+    const double bottomLine = w == 1 ? Y + 13.4 + firstRowDrop : Y + rowTop + h - 0.922;
+    const double moonLine = w == 1 ? Y + 13.3 + firstRowDrop : Y + rowTop + h - 1;
+    const double cellX = X + 17.0 * c;
+
+    s.SetCursorY(float(textLine));
+    if (show.showAlmanacText == 1) {
+      s.SetFontSize(6);
+      s.SetCursorX(float(cellX + 4.5));
+      s.PrintItems({PrintItem::Text(LunarDateLabel(a.lunarDateText))});
+      s.SetCursorY(float(textLine));
+      s.SetCursorX(float(cellX + 20.2 - CharCount(a.sekkiText)));
+      s.PrintItems({PrintItem::Text(a.sekkiText)});
+      s.SetCursorY(float(bottomLine));
+      s.SetCursorX(float(cellX + 20.2 - CharCount(a.rokuyoText)));
+      s.PrintItems({PrintItem::Text(a.rokuyoText)});
+    }
+    if (show.showMoonAge == 1 || show.showMoonPhase == 1) ComputeMoonAge(a);
+    if (show.showMoonAge == 1) {
+      s.SetFontSize(6);
+      s.SetCursorX(float(cellX + (show.showMoonPhase == 1 ? 8 : 4.5)));
+      s.SetCursorY(float(bottomLine));
+      s.PrintItems({PrintItem::Text(a.moonAgeText)});
+    }
+    if (show.showMoonPhase == 1) {
+      a.moonX = LX + hs * (17.0 * c + 4) + 2;
+      a.moonY = moonLine;
+      DrawMoonPhase(s, a.moonX, a.moonY, a.moonAge, outline);
+    }
+
+    s.SetForeColour(dayColour);
+    s.SetFontSize(float(S + 1));
+    s.SetCursorY(float(Y + rowTop - 0.0362 * S + 0.588));
+    s.SetCursorX(float(cellX + 11 + shift - 0.167 * S + 1.34));
+    s.PrintItems({PrintItem::Number(d)});
+
+    if (d == 1) rowStep = LandscapeRowStep(firstWeekday, days);
+  });
+
+  // Frame, rules and footer. The frame closes below the line of the last day number.
+  s.SetFontSize(float(S + 1));
+  if (mk.Shades()) s.SetFontUnderline(false);
+  s.SetForeColour(ColourBlack);
+  const double B = s.GetCursorY();
+  const double F = B + 5 + 1.3 * rowStep;
+  const double h = 6.3 + 1.3 * rowStep;
+  const double left = LX + hs * 4.0;
+  const double right = LX + hs * 123.0;
+
+  DrawGridFrame(s, FrameStyle::From(st.settings), left, Y + 6, right, F, CompanionRule{left, right, Y + 8});
+  s.DrawLine(float(left), float(Y + 8), float(right), float(Y + 8), ColourBlack);
+  s.DrawLine(float(left), float(Y + 9.3), float(right), float(Y + 9.3), ColourBlack);
+  for (int r = 1; r <= 6; ++r) {
+    if (Y + 8 + (r + 1) * h >= B + 6 + 1.3 * rowStep) break;
+    s.DrawLine(float(left), float(Y + 8 + r * h), float(right), float(Y + 8 + r * h), ColourBlack);
+    s.DrawLine(float(left), float(Y + 9.3 + r * h), float(right), float(Y + 9.3 + r * h), ColourBlack);
+  }
+  for (int c = 1; c <= 6; ++c) {
+    const double x = LX + hs * (4.0 + 17 * c);
+    s.DrawLine(float(x), float(Y + 6), float(x), float(F), ColourBlack);
+  }
+  PageFooter(s, X + 117, float(S), sel.yearText, sel.monthText);
+}
+
+void PrintLandscapeSatRed(AppContext& ctx) { RunLandscape(ctx, DayMarking::SatRed, Target::Printer); }
+void PrintLandscapeSatBlue(AppContext& ctx) { RunLandscape(ctx, DayMarking::SatBlue, Target::Printer); }
+void PrintLandscapeShadeSatHol(AppContext& ctx) { RunLandscape(ctx, DayMarking::ShadeSatHol, Target::Printer); }
+void PrintLandscapeShadeHol(AppContext& ctx) { RunLandscape(ctx, DayMarking::ShadeHol, Target::Printer); }
+
+void PreviewLandscapeSatRed(AppContext& ctx) { RunLandscape(ctx, DayMarking::SatRed, Target::Preview); }
+void PreviewLandscapeSatBlue(AppContext& ctx) { RunLandscape(ctx, DayMarking::SatBlue, Target::Preview); }
+void PreviewLandscapeShadeSatHol(AppContext& ctx) { RunLandscape(ctx, DayMarking::ShadeSatHol, Target::Preview); }
+void PreviewLandscapeShadeHol(AppContext& ctx) { RunLandscape(ctx, DayMarking::ShadeHol, Target::Preview); }
+
+}  // namespace tk

@@ -1,0 +1,75 @@
+#pragma once
+// The A4 landscape month page (templates 1 to 4): title, name field, weekday header,
+// a grid of seven day columns and five or six week rows with the day numbers and the
+// moon and almanac items, the frame, the rules and the footer. The four templates
+// differ only in how weekend days and holidays are marked, which is data
+// (LandscapeMarking); the printer and the preview run the same page.
+
+#include "almanac/moon_phase.h"
+#include "app/app_state.h"
+#include "holidays/colours.h"
+#include "holidays/holiday_tables.h"
+#include "render/common/day_marking.h"
+
+namespace tk {
+
+class DrawingSurface;
+
+
+// How a template marks a day. A colour variant prints the number in the weekday
+// colour, replaced by orange for a special holiday and magenta for a national one;
+// a shade variant prints every number black and dot-shades the date strip of the
+// days it selects.
+struct MarkingRule {
+  Colour sundayColour = ColourBlack;
+  Colour saturdayColour = ColourBlack;
+  bool holidayColours = false;  // orange / magenta numbers
+  bool shadeSunday = false;
+  bool shadeSaturday = false;
+  bool shadeHolidays = false;
+
+  bool Shades() const { return shadeSunday || shadeSaturday || shadeHolidays; }
+};
+
+const MarkingRule& LandscapeMarking(DayMarking variant);
+
+// The colour of a day number in column 0 (Sunday) to 6 (Saturday).
+Colour MarkedDayColour(const MarkingRule& marking, int column, HolidayKind kind);
+// Whether the day's date strip is shaded.
+bool ShadesDay(const MarkingRule& marking, int column, HolidayKind kind);
+
+// The main window's year and month again: calendarYear and calendarMonth read
+// leniently, the texts in the number-to-text form with the sign blank (" 2024", " 3").
+void ReadLandscapeMonth(AppState& st);
+
+// originX = left margin / 2.15 + 5.5, lineOriginX = originX, originY = top margin / 7 - 1,
+// the margins read strictly from the preview window's boxes (a margin that is not a
+// number stops the page).
+void SetLandscapeOrigin(AppState& st);
+
+// Draws the page from the origin that is set: character units, holiday tables, the
+// month, then every item down to the footer. The display options say which moon and
+// almanac items the cells show; the almanac file is read only when the almanac texts
+// are shown. The moon picture gets the given outline.
+void DrawLandscapePage(AppState& st, DrawingSurface& surface, const MarkingRule& marking, MoonOutline outline);
+
+// Week-row rule of the month grids: weekRows 6 when the days spill past the fifth
+// week, else 5; rowStep 0 with six rows (rows 6.3 high), 1 otherwise (7.6).
+int LandscapeRowStep(int firstWeekday, int daysInMonth);
+
+// The printer renderers: questions, print font, print dialog, margins, page, end of
+// document. Cancel at the first question cancels the job.
+void PrintLandscapeSatRed(AppContext& ctx);
+void PrintLandscapeSatBlue(AppContext& ctx);
+void PrintLandscapeShadeSatHol(AppContext& ctx);
+void PrintLandscapeShadeHol(AppContext& ctx);
+
+// The preview twins on the canvas: every moon and almanac item shown (the three
+// flags are set to 1 and stay so), no question, no print dialog, no end of document,
+// the moon picture with its outline square.
+void PreviewLandscapeSatRed(AppContext& ctx);
+void PreviewLandscapeSatBlue(AppContext& ctx);
+void PreviewLandscapeShadeSatHol(AppContext& ctx);
+void PreviewLandscapeShadeHol(AppContext& ctx);
+
+}  // namespace tk

@@ -1,0 +1,407 @@
+// The landscape renderers as the print window and the preview run them: questions,
+// print dialog, failures, a PDF read back, and the preview canvas.
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <cmath>
+#include <set>
+
+#include "render/common/renderer.h"
+#include "render/common/surfaces.h"
+#include "render/landscape/landscape_page.h"
+#include "test_support.h"
+
+namespace tk {
+namespace {
+
+constexpr MsgResult Y = MsgResult::Yes;
+constexpr MsgResult N = MsgResult::No;
+constexpr MsgResult C = MsgResult::Cancel;
+
+void MonthAndSettings(AppState& st, int year = 2024, int month = 3) {
+  st.boxes.form1Text1 = QString::number(year);
+  st.boxes.form1Text2 = QString::number(month);
+  st.selection = {double(year), float(month), QString::number(year), QString::number(month)};
+  st.settings.fontName = SettingValue::Str(QStringLiteral("ＭＳ Ｐゴシック"));
+  st.settings.fontBold = SettingValue::Bool(false);
+  st.settings.fontItalic = SettingValue::Bool(false);
+  st.settings.fontSize = SettingValue::Num(15);
+  st.settings.dateStyleWeekdayEnglish = SettingValue::Num(0);
+  st.settings.dateStyleWeekdayJapanese = SettingValue::Num(1);
+  st.settings.dateStyleAllEnglish = SettingValue::Num(0);
+  st.settings.nameFieldOff = SettingValue::Num(0);
+  st.settings.frameBold = SettingValue::Num(1);
+  st.settings.frameNone = SettingValue::Num(0);
+}
+
+// Words of a PDF page with their boxes, in points.
+struct Word {
+  QString text;
+  double x1, y1, x2, y2;
+  double cx() const { return (x1 + x2) / 2; }
+  double cy() const { return (y1 + y2) / 2; }
+};
+
+std::vector<Word> PdfWords(const QString& path) {
+  QProcess p;
+  p.start("pdftotext", {"-bbox", path, "-"});
+  p.waitForFinished(60000);
+  const QString html = QString::fromUtf8(p.readAllStandardOutput());
+  static const QRegularExpression re(
+      R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+  std::vector<Word> out;
+  for (auto it = re.globalMatch(html); it.hasNext();) {
+    const auto m = it.next();
+    out.push_back({m.captured(5), m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
+                   m.captured(4).toDouble()});
+  }
+  return out;
+}
+
+QString PdfText(const QString& path) {
+  QProcess p;
+  p.start("pdftotext", {"-layout", path, "-"});
+  p.waitForFinished(60000);
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QString PdfInfo(const QString& path) {
+  QProcess p;
+  p.start("pdfinfo", {path});
+  p.waitForFinished(60000);
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+const Word* FindWord(const std::vector<Word>& words, const QString& text) {
+  for (const Word& w : words)
+    if (w.text == text) return &w;
+  return nullptr;
+}
+
+size_t CountOps(const DisplayList& ops, DrawOp::Kind kind) {
+  size_t n = 0;
+  for (const DrawOp& op : ops) n += op.kind == kind;
+  return n;
+}
+
+bool HasSmallText(const DisplayList& ops) {
+  for (const DrawOp& op : ops)
+    if (op.kind == DrawOp::Kind::Text && op.font.size == 6) return true;
+  return false;
+}
+
+QString Notice(const ScriptedDialogs& d) {
+  for (const auto& s : d.shown)
+    if (s.title == kNoticeTitle) return s.text;
+  return QString();
+}
+
+TEST(LandscapePrint, CancelAtTheFirstQuestionPrintsNothingAndOpensNoPrintDialog) {
+  test::WorkDir dir;
+  dir.CopyData("Saizitsu.dat");
+  dir.CopyData("YMDSEKROK.txt");
+  for (auto renderer :
+       {PrintLandscapeSatRed, PrintLandscapeSatBlue, PrintLandscapeShadeSatHol, PrintLandscapeShadeHol}) {
+    test::Rig rig;
+    MonthAndSettings(rig.state);
+    rig.state.display.showMoonPhase = 1;
+    rig.dialogs.answers = {Y, N, C, C};  // back to 案内1 from 案内3, then Cancel there
+    EXPECT_FALSE(RunPrinterJob(rig.c(), {renderer}));
+    EXPECT_EQ(rig.dialogs.Titles(), QStringList({"案内1", "案内2", "案内3", "案内1"}));
+    EXPECT_EQ(rig.dialogs.printDialogs, 0);
+    EXPECT_EQ(rig.printer->pagesPrinted(), 0);
+    EXPECT_FALSE(rig.printer->HasPendingPage());
+    EXPECT_EQ(rig.state.display.showMoonPhase, 0);
+    EXPECT_FALSE(dir.Exists("out.pdf"));
+    // The month was read again before the questions.
+    EXPECT_EQ(rig.state.selection.yearText, " 2024");
+  }
+}
+
+TEST(LandscapePrint, NothingShownNeedsNoAlmanacFile) {
+  // Yes in every box hides every item: the page prints without YMDSEKROK.txt.
+  test::WorkDir dir;
+  dir.CopyData("Saizitsu.dat");
+  test::Rig rig;
+  MonthAndSettings(rig.state);
+  rig.dialogs.answers = {Y, Y, Y, Y, Y};
+  ASSERT_TRUE(RunPrinterJob(rig.c(), {PrintLandscapeShadeSatHol}));
+  EXPECT_EQ(rig.dialogs.Titles(), QStringList({"案内1", "案内2", "案内3", "案内4", "確認・注意"}));
+  EXPECT_EQ(rig.dialogs.printDialogs, 1);
+  EXPECT_EQ(rig.printer->pagesPrinted(), 1);
+  const DisplayList& page = rig.printer->lastPage();
+  EXPECT_FALSE(HasSmallText(page));
+  EXPECT_EQ(CountOps(page, DrawOp::Kind::Arc), 0u);
+  EXPECT_GT(CountOps(page, DrawOp::Kind::Dots), 0u);
+  EXPECT_EQ(rig.printer->font().face, QStringLiteral("ＭＳ Ｐゴシック"));
+}
+
+TEST(LandscapePrint, FailuresDropTheWholeJobAndAreTold) {
+  struct Case {
+    const char* name;
+    bool almanacFile;
+    const char* leftMargin;
+    std::vector<MsgResult> answers;
+    int printDialogs;
+    QString reason;
+  };
+  const Case cases[] = {
+      {"almanac texts without the almanac file", false, "0", {Y, N, N, N, Y}, 1, "YMDSEKROK.txt を読めません"},
+      {"a left margin that is no number", true, "abc", {Y, Y, Y, Y, Y}, 1, "余白の値が数値ではありません"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::WorkDir dir;
+    dir.CopyData("Saizitsu.dat");
+    if (c.almanacFile) dir.CopyData("YMDSEKROK.txt");
+    test::Rig rig;
+    MonthAndSettings(rig.state);
+    rig.state.boxes.form6Text2 = c.leftMargin;
+    rig.dialogs.answers.assign(c.answers.begin(), c.answers.end());
+    EXPECT_FALSE(RunPrinterJob(rig.c(), {PrintLandscapeSatRed}));
+    EXPECT_EQ(rig.dialogs.printDialogs, c.printDialogs);
+    EXPECT_EQ(Notice(rig.dialogs), PrintStoppedText(c.reason));
+    EXPECT_EQ(rig.dialogs.shown.back().icon, MsgIcon::Warning);
+    EXPECT_EQ(rig.printer->pagesPrinted(), 0);
+    EXPECT_FALSE(rig.printer->HasPendingPage());
+    EXPECT_FALSE(dir.Exists("out.pdf"));
+  }
+}
+
+TEST(LandscapePrint, CancelInThePrintDialogCancelsSilently) {
+  test::WorkDir dir;
+  dir.CopyData("YMDSEKROK.txt");
+  test::Rig rig;
+  MonthAndSettings(rig.state);
+  rig.dialogs.printAnswers = {false};
+  EXPECT_FALSE(RunPrinterJob(rig.c(), {PrintLandscapeSatBlue}));
+  EXPECT_EQ(rig.dialogs.printDialogs, 1);
+  EXPECT_EQ(Notice(rig.dialogs), QString());
+  EXPECT_EQ(rig.printer->pagesPrinted(), 0);
+}
+
+// Template 1 and template 3 of March 2024, everything shown, printed to PDF and read back.
+TEST(LandscapePrint, March2024ToPdfHasTheMonthAndTheAlmanacWhereTheDataSay) {
+  for (auto renderer : {PrintLandscapeSatRed, PrintLandscapeShadeSatHol}) {
+    test::WorkDir dir;
+    dir.CopyData("Saizitsu.dat");
+    dir.CopyData("YMDSEKROK.txt");
+    test::Rig rig;
+    rig.SetLandscape(true);
+    MonthAndSettings(rig.state);
+    rig.dialogs.answers = {Y, N, N, N, Y};
+    ASSERT_TRUE(RunPrinterJob(rig.c(), {renderer}));
+    EXPECT_EQ(rig.state.display.showMoonPhase, 1);
+    EXPECT_EQ(rig.state.display.showMoonAge, 1);
+    EXPECT_EQ(rig.state.display.showAlmanacText, 1);
+
+    const QString pdf = dir.file("out.pdf");
+    const QString info = PdfInfo(pdf);
+    EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+1\\b"))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression("Page size:\\s+84[12](\\.\\d+)? x 595"))) << info.toStdString();
+
+    const QString text = PdfText(pdf);
+    EXPECT_TRUE(text.contains(QRegularExpression("2024\\s*年\\s*3\\s*月"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QRegularExpression("2024\\.\\s*3"))) << text.toStdString();  // footer
+
+    const auto words = PdfWords(pdf);
+    std::set<int> numbers;
+    for (const Word& w : words) {
+      bool ok = false;
+      const int n = w.text.toInt(&ok);
+      if (ok) numbers.insert(n);
+    }
+    for (int d = 1; d <= 31; ++d) EXPECT_TRUE(numbers.count(d)) << d;
+
+    // The 20th: 春分, 旧2月11日 and 赤口 stand in its cell (a column is 17/12 inch
+    // = 102 points wide, a row 6.3/6 inch = 75.6 points high), right of or below its number.
+    const Word* twenty = FindWord(words, "20");
+    ASSERT_NE(twenty, nullptr);
+    for (const char* item : {"春分", "旧2月11日"}) {
+      SCOPED_TRACE(item);
+      std::vector<const Word*> near;
+      for (const Word& w : words)
+        if (w.text == QString::fromUtf8(item) && std::abs(w.cx() - twenty->cx()) < 51 &&
+            std::abs(w.cy() - twenty->cy()) < 20)
+          near.push_back(&w);
+      EXPECT_EQ(near.size(), 1u);
+    }
+    bool rokuyo = false;
+    for (const Word& w : words)
+      if (w.text == "赤口" && w.cx() > twenty->cx() && w.cx() - twenty->cx() < 51 && w.cy() > twenty->cy() + 30 &&
+          w.cy() - twenty->cy() < 75.6)
+        rokuyo = true;
+    EXPECT_TRUE(rokuyo);
+    // The 1st's rokuyō and lunisolar date from the file.
+    EXPECT_NE(FindWord(words, "旧1月21日"), nullptr);
+    EXPECT_NE(FindWord(words, "先負"), nullptr);
+  }
+}
+
+TEST(LandscapePreview, DrawsEveryItemOnTheCanvasAndAsksNothing) {
+  test::WorkDir dir;
+  dir.CopyData("Saizitsu.dat");
+  dir.CopyData("YMDSEKROK.txt");
+  test::Rig rig;
+  MonthAndSettings(rig.state);
+  // Left over from a print that hid everything.
+  rig.state.display = DisplayOptions{0, 0, 0, 0.5, 1};
+  rig.canvas->ClearWhite();
+  EXPECT_EQ(RunPreviewRenderers(rig.c(), {PreviewLandscapeShadeSatHol}), std::nullopt);
+  EXPECT_TRUE(rig.dialogs.shown.empty());
+  EXPECT_EQ(rig.dialogs.printDialogs, 0);
+  EXPECT_EQ(rig.printer->pagesPrinted(), 0);
+  EXPECT_FALSE(rig.printer->HasPendingPage());
+  EXPECT_EQ(rig.state.display.showMoonPhase, 1);
+  EXPECT_EQ(rig.state.display.showMoonAge, 1);
+  EXPECT_EQ(rig.state.display.showAlmanacText, 1);
+  EXPECT_EQ(rig.state.display.showLunarDate, 0.5);
+  EXPECT_EQ(rig.state.display.paperType, 1);
+  EXPECT_EQ(rig.canvas->units(), DrawingSurface::Units::Cells);
+
+  // Every moon has its outline square, 3.2 columns by 1.6 rows; the frame adds 37 boxes.
+  const DisplayList& ops = rig.canvas->ops();
+  size_t outlines = 0;
+  for (const DrawOp& op : ops)
+    if (op.kind == DrawOp::Kind::Box && std::abs(op.col2() - op.col() - 3.2) < 1e-4 &&
+        std::abs(op.row2() - op.row() - 1.6) < 1e-4)
+      ++outlines;
+  EXPECT_EQ(outlines, 31u);
+  EXPECT_TRUE(HasSmallText(ops));
+  EXPECT_GT(CountOps(ops, DrawOp::Kind::Dots), 0u);
+
+  // Two previews of the same month draw the same canvas.
+  const QImage first = rig.canvas->Image().copy();
+  int dark = 0;
+  for (int y = 0; y < first.height(); y += 3)
+    for (int x = 0; x < first.width(); x += 3) dark += qGray(first.pixel(x, y)) < 128;
+  EXPECT_GT(dark, 500);
+  rig.canvas->ClearWhite();
+  RunPreviewRenderers(rig.c(), {PreviewLandscapeShadeSatHol});
+  EXPECT_EQ(rig.canvas->Image(), first);
+
+  // The next print asks again.
+  rig.dialogs.answers = {C};
+  EXPECT_FALSE(RunPrinterJob(rig.c(), {PrintLandscapeShadeSatHol}));
+  EXPECT_EQ(rig.dialogs.Titles(), QStringList({"案内1"}));
+}
+
+TEST(LandscapePreview, WithoutTheAlmanacFileStopsInTheFirstCell) {
+  // September 2024 begins on a Sunday: the shaded previews draw the 1st's strip, then stop.
+  test::WorkDir dir;
+  struct Case {
+    void (*renderer)(AppContext&);
+    bool strip;
+  };
+  const Case cases[] = {{PreviewLandscapeSatRed, false}, {PreviewLandscapeShadeHol, true}};
+  for (const Case& c : cases) {
+    test::Rig rig;
+    MonthAndSettings(rig.state, 2024, 9);
+    rig.canvas->ClearWhite();
+    EXPECT_EQ(RunPreviewRenderers(rig.c(), {c.renderer}), std::optional<QString>("YMDSEKROK.txt を読めません"));
+    const DisplayList& ops = rig.canvas->ops();
+    bool title = false, header = false, dayNumber = false;
+    for (const DrawOp& op : ops) {
+      title |= op.text == "年";
+      header |= op.text == " 土";
+      dayNumber |= op.text == " 1 ";
+    }
+    EXPECT_TRUE(title);
+    EXPECT_TRUE(header);
+    EXPECT_FALSE(dayNumber);
+    EXPECT_EQ(CountOps(ops, DrawOp::Kind::Dots) > 0, c.strip);
+    EXPECT_TRUE(rig.dialogs.shown.empty());
+  }
+}
+
+TEST(LandscapePreview, MarginsMoveTheWholePage) {
+  test::WorkDir dir;
+  dir.CopyData("YMDSEKROK.txt");
+  auto firstText = [&](const char* top, const char* left) {
+    test::Rig rig;
+    MonthAndSettings(rig.state);
+    rig.state.boxes.form6Text1 = top;
+    rig.state.boxes.form6Text2 = left;
+    RunPreviewRenderers(rig.c(), {PreviewLandscapeSatBlue});
+    return rig.canvas->ops().empty() ? QPointF(-1, -1)
+                                     : QPointF(rig.canvas->ops()[0].col(), rig.canvas->ops()[0].row());
+  };
+  const QPointF base = firstText("0", "0");
+  const QPointF moved = firstText("7", "10");
+  EXPECT_NEAR(moved.x() - base.x(), 10 / 2.15, 1e-4);
+  EXPECT_NEAR(moved.y() - base.y(), 1, 1e-4);
+  EXPECT_EQ(firstText("", "0"), QPointF(-1, -1));  // an empty box while retyping: an empty page
+}
+
+TEST(LandscapeEntryPoints, EachPrinterAndPreviewDrawsItsTemplate) {
+  // November 2024 with the shipped holidays: the 2nd a Saturday, the 10th a Sunday, the
+  // 3rd (a Sunday), the 4th and the 23rd (a Saturday) national holidays.
+  test::WorkDir dir;
+  dir.CopyData("Saizitsu.dat");
+  dir.CopyData("YMDSEKROK.txt");
+  struct Case {
+    const char* name;
+    void (*print)(AppContext&);
+    void (*preview)(AppContext&);
+    Colour saturday, sunday, holiday;
+    size_t strips;  // Saturdays 2 9 16 23 30, Sundays 3 10 17 24, and the 4th
+  };
+  const Case cases[] = {
+      {"SatRed", PrintLandscapeSatRed, PreviewLandscapeSatRed, ColourRed, ColourRed, ColourMagenta, 0},
+      {"SatBlue", PrintLandscapeSatBlue, PreviewLandscapeSatBlue, ColourBlue, ColourRed, ColourMagenta, 0},
+      {"ShadeSatHol", PrintLandscapeShadeSatHol, PreviewLandscapeShadeSatHol, ColourBlack, ColourBlack, ColourBlack,
+       10},
+      {"ShadeHol", PrintLandscapeShadeHol, PreviewLandscapeShadeHol, ColourBlack, ColourBlack, ColourBlack, 6},
+  };
+  auto numberColour = [](const DisplayList& ops, const char* text) {
+    for (const DrawOp& op : ops)
+      if (op.kind == DrawOp::Kind::Text && op.text == text) return op.colour;
+    return Colour(0x123456);
+  };
+  // The cells (column, week row) whose date strip holds dots; rows are 7.6 high.
+  auto shadedCells = [](const DisplayList& ops, const PageOrigin& o) {
+    std::set<std::pair<int, int>> cells;
+    for (const DrawOp& op : ops)
+      if (op.kind == DrawOp::Kind::Dots)
+        for (const QPointF& p : op.dots) {
+          const double u = (p.x() / kTwipsPerColumn - o.lineOriginX - 4) / 17;
+          const double inColumn = (u - std::floor(u)) * 17;
+          if (inColumn < 0.05 || inColumn > 16.95) continue;  // on a column edge
+          cells.insert({int(std::floor(u)), int(std::floor((p.y() / kTwipsPerRow - o.originY - 8) / 7.6 + 1e-3)) + 1});
+        }
+    return cells;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::Rig rig;
+    MonthAndSettings(rig.state, 2024, 11);
+    rig.dialogs.answers = {Y, N, N, N, Y};
+    ASSERT_TRUE(RunPrinterJob(rig.c(), {c.print}));
+    rig.canvas->ClearWhite();
+    ASSERT_EQ(RunPreviewRenderers(rig.c(), {c.preview}), std::nullopt);
+    for (const DisplayList* ops : {&rig.printer->lastPage(), &rig.canvas->ops()}) {
+      EXPECT_EQ(numberColour(*ops, " 2 "), c.saturday);
+      EXPECT_EQ(numberColour(*ops, " 10 "), c.sunday);
+      EXPECT_EQ(numberColour(*ops, " 4 "), c.holiday);
+      EXPECT_EQ(numberColour(*ops, " 23 "), c.holiday);
+      EXPECT_EQ(numberColour(*ops, " 5 "), ColourBlack);
+      EXPECT_EQ(shadedCells(*ops, rig.state.origin).size(), c.strips);
+    }
+    // The printer and the canvas draw the same texts in the same colours; the canvas
+    // adds the outline square of each moon.
+    QStringList printed, previewed;
+    for (const DrawOp& op : rig.printer->lastPage())
+      if (op.kind == DrawOp::Kind::Text) printed << op.text + QString::number(op.colour);
+    for (const DrawOp& op : rig.canvas->ops())
+      if (op.kind == DrawOp::Kind::Text) previewed << op.text + QString::number(op.colour);
+    EXPECT_EQ(printed, previewed);
+    EXPECT_EQ(CountOps(rig.canvas->ops(), DrawOp::Kind::Box),
+              CountOps(rig.printer->lastPage(), DrawOp::Kind::Box) + 30);
+  }
+}
+
+}  // namespace
+}  // namespace tk
