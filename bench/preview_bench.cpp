@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPageLayout>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -55,5 +56,28 @@ void BM_MarginRedrawFixedPage(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_MarginRedrawFixedPage)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+void BM_PreviewCommandLandscapeShaded(benchmark::State& state) {
+  PreviewRig rig(3);
+  rig.printer.setPageOrientation(QPageLayout::Landscape);
+  for (auto _ : state) rig.app->form5().Command13Click();
+}
+BENCHMARK(BM_PreviewCommandLandscapeShaded)->Unit(benchmark::kMillisecond);
+
+void BM_MarginRedrawLandscapeShaded(benchmark::State& state) {
+  PreviewRig rig(3);
+  rig.printer.setPageOrientation(QPageLayout::Landscape);
+  rig.app->form5().Command13Click();
+  int margin = 0;
+  for (auto _ : state) {
+    rig.app->form6().text1()->setText(QString::number(++margin % 20));
+    rig.app->form6().Timer1Tick();
+  }
+}
+BENCHMARK(BM_MarginRedrawLandscapeShaded)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
 #include <QTimer>
 
@@ -487,6 +488,64 @@ TEST(PrintWindow, PictureButtonsCarryMiniaturesOfTheirSize) {
   EXPECT_NE(trip->icon().cacheKey(), normal);  // the filled-in sample while held
   emit trip->released();
   EXPECT_EQ(trip->iconSize(), QSize(46, 65));
+}
+
+}  // namespace
+}  // namespace tk
+
+namespace tk {
+namespace {
+
+QString PdfText(const QString& path) {
+  QProcess p;
+  p.start("pdftotext", {"-layout", path, "-"});
+  p.waitForFinished(30000);
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+TEST(LandscapeFromThePrintWindow, PreviewsAndPrintsWithItsButtons) {
+  struct Case { int templateNo; int button; } cases[] = {{1, 3}, {2, 2}, {3, 4}, {4, 10}};
+  for (const Case& c : cases) {
+    Program p;
+    p.Print("2024", "3");
+    p.f5().LayoutClick(MenuGroup::PNT1, c.templateNo);
+    p.qprinter.setPageOrientation(QPageLayout::Landscape);
+    p.f5().Command13Click();
+    PreviewWindow& f6 = p.app->form6();
+    EXPECT_TRUE(f6.isVisible());
+    EXPECT_EQ(f6.windowTitle(), "印刷プレビュー[A4横]");
+    EXPECT_EQ(p.dir.Read("Form7Pic.jpg").left(2), QByteArray("BM"));
+    EXPECT_EQ(p.app->state.display.showMoonPhase, 1);  // the preview shows every item
+    const bool shaded = c.templateNo >= 3;
+    size_t dots = 0;
+    for (const DrawOp& op : p.app->canvas.ops())
+      if (op.kind == DrawOp::Kind::Dots) dots += op.dots.size();
+    EXPECT_EQ(dots > 0, shaded) << c.templateNo;
+    EXPECT_TRUE(p.dialogs.shown.empty());
+    // Back, then print from the picture button: Yes to every question but the first,
+    // so every item is shown; then the confirmation.
+    f6.Command1Click();
+    p.dialogs.answers = {MsgResult::Yes, MsgResult::No, MsgResult::No, MsgResult::No, MsgResult::Yes};
+    p.f5().pictureButton(c.button)->click();
+    ASSERT_EQ(p.dialogs.shown.size(), 5u);
+    EXPECT_EQ(p.dialogs.Titles(), QStringList({"案内1", "案内2", "案内3", "案内4", "確認・注意"}));
+    ASSERT_TRUE(p.dir.Exists("print.pdf"));
+    const QString text = PdfText(p.dir.file("print.pdf"));
+    EXPECT_TRUE(text.contains(QString::fromUtf8("春分"))) << c.templateNo;
+    EXPECT_TRUE(text.contains(QString::fromUtf8("旧2月11日")));
+    EXPECT_TRUE(text.contains(QString::fromUtf8("2024年")));
+  }
+}
+
+TEST(LandscapeFromThePrintWindow, CancelAtTheFirstQuestionPrintsNothing) {
+  Program p;
+  p.Print("2024", "3");
+  p.f5().LayoutClick(MenuGroup::PNT1, 1);
+  p.dialogs.answers = {MsgResult::Cancel};
+  p.f5().pictureButton(3)->click();
+  EXPECT_EQ(p.dialogs.printDialogs, 0);
+  EXPECT_FALSE(p.dir.Exists("print.pdf"));
+  EXPECT_FALSE(p.app->printer.HasPendingPage());
 }
 
 }  // namespace

@@ -265,18 +265,22 @@ TEST(ImageSurface, TextStandsBelowAndRightOfTheCursor) {
   EXPECT_LE(ink.bottom(), 160 + 32);  // within one 24-point line
 }
 
-TEST(ImageSurface, DotIsOnePixelAndLaterDotsStillPaint) {
+TEST(ImageSurface, DotTintsOnePixelByThePaperShareAndLaterDotsStillPaint) {
   PreviewCanvas canvas(96, 96);
   canvas.SetCharacterUnits();
   canvas.SetForeColour(ColourBlack);
   canvas.PlotDot(5, 5);  // (40, 80) px
   EXPECT_EQ(Ink(canvas.Image(), QRect(30, 70, 40, 20)), QRect(40, 80, 1, 1));
+  // A printed dot (1/300 inch) covers about a tenth of a 96 dpi pixel.
+  EXPECT_NEAR(canvas.Image().pixelColor(40, 80).red(), 229, 2);
   canvas.PlotDot(5.5f, 5);  // after the image was painted: a new op
   canvas.SetForeColour(ColourRed);
   canvas.PlotDot(6, 5);
+  canvas.PlotDot(6, 5);  // a second dot on the same pixel deepens the tint
   const QImage& img = canvas.Image();
-  EXPECT_EQ(img.pixelColor(44, 80), QColor(Qt::black));
-  EXPECT_EQ(img.pixelColor(48, 80), QColor(Qt::red));
+  EXPECT_NEAR(img.pixelColor(44, 80).green(), 229, 2);
+  EXPECT_EQ(img.pixelColor(48, 80).red(), 255);
+  EXPECT_NEAR(img.pixelColor(48, 80).green(), 206, 2);
   EXPECT_EQ(Ink(img, QRect(30, 70, 40, 20)), QRect(40, 80, 9, 1));
 }
 
@@ -309,11 +313,11 @@ QByteArray Tool(const QString& program, const QStringList& args) {
 
 TEST(PrinterSurface, DotSizeOnPaper) {
   struct Case { double dpi; double size; };
-  const Case cases[] = {{1200, 2}, {2400, 4}, {600, 1}, {300, 1}, {96, 1}};
+  const Case cases[] = {{1200, 4}, {2400, 8}, {600, 2}, {300, 1}, {96, 1}};
   for (const Case& c : cases) EXPECT_DOUBLE_EQ(DotSizeDevice(c.dpi), c.size) << c.dpi;
 }
 
-TEST(PrinterSurface, OneDotPrintsAs1By600Inch) {
+TEST(PrinterSurface, OneDotPrintsAs1By300Inch) {
   test::WorkDir dir;
   test::Rig rig;
   PrinterSurface& p = *rig.printer;
@@ -335,8 +339,8 @@ TEST(PrinterSurface, OneDotPrintsAs1By600Inch) {
         ++dark;
         box |= QRect(i, j, 1, 1);
       }
-  EXPECT_EQ(dark, 4);
-  EXPECT_EQ(box, QRect(8, 8, 2, 2));
+  EXPECT_EQ(dark, 16);
+  EXPECT_EQ(box, QRect(8, 8, 4, 4));
 }
 
 TEST(PrinterSurface, BoxesOneDotApartMakeASolidBand) {
@@ -357,8 +361,8 @@ TEST(PrinterSurface, BoxesOneDotApartMakeASolidBand) {
   ASSERT_FALSE(img.isNull());
   QString row;
   for (int i = 0; i < img.width(); ++i) row += qGray(img.pixel(i, 0)) < 128 ? u'#' : u'.';
-  // One run of ink about 12 units (1/100 inch) wide, with no gap in it.
-  EXPECT_TRUE(row.contains(QRegularExpression("^\\.+#{11,13}\\.+$"))) << row.toStdString();
+  // One run of ink about 14 units wide (1/100 inch of insets plus a line), with no gap in it.
+  EXPECT_TRUE(row.contains(QRegularExpression("^\\.+#{12,16}\\.+$"))) << row.toStdString();
 }
 
 TEST(PrinterSurface, OffThePrintableAreaIsCutOff) {

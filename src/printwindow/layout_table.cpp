@@ -2,6 +2,7 @@
 
 #include "render/grid/fixed_page.h"
 #include "render/grid/neighbour_grids.h"
+#include "render/landscape/landscape_page.h"
 
 namespace tk {
 
@@ -24,10 +25,14 @@ std::vector<LayoutRow> BuildTable() {
                           std::move(printers), std::move(previews)});
   };
   const QSize land(63, 47), tall(46, 65), tallShade(44, 62), three(51, 74);
-  add(1, G::PNT1, 1, satRed, F::Landscape, V::SatRed, 4, a4Yoko, 3, land, {}, {});
-  add(2, G::PNT1, 2, satBlue, F::Landscape, V::SatBlue, 4, a4Yoko, 2, land, {}, {});
-  add(3, G::PNT1, 3, shadeSatHol, F::Landscape, V::ShadeSatHol, 4, a4Yoko, 4, land, {}, {});
-  add(4, G::PNT1, 4, shadeHol, F::Landscape, V::ShadeHol, 4, a4Yoko, 10, land, {}, {});
+  add(1, G::PNT1, 1, satRed, F::Landscape, V::SatRed, 4, a4Yoko, 3, land, {PrintLandscapeSatRed},
+      {PreviewLandscapeSatRed});
+  add(2, G::PNT1, 2, satBlue, F::Landscape, V::SatBlue, 4, a4Yoko, 2, land, {PrintLandscapeSatBlue},
+      {PreviewLandscapeSatBlue});
+  add(3, G::PNT1, 3, shadeSatHol, F::Landscape, V::ShadeSatHol, 4, a4Yoko, 4, land, {PrintLandscapeShadeSatHol},
+      {PreviewLandscapeShadeSatHol});
+  add(4, G::PNT1, 4, shadeHol, F::Landscape, V::ShadeHol, 4, a4Yoko, 10, land, {PrintLandscapeShadeHol},
+      {PreviewLandscapeShadeHol});
   add(5, G::PNT2, 1, satRed, F::Portrait, V::SatRed, 3, a4Tate, 6, tall, {}, {});
   add(6, G::PNT2, 2, satBlue, F::Portrait, V::SatBlue, 3, a4Tate, 5, tall, {}, {});
   add(7, G::PNT2, 3, shadeSatHol, F::Portrait, V::ShadeSatHol, 3, a4Tate, 9, tallShade, {}, {});

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "render/common/day_marking.h"
 
 namespace tk {
 
 enum class Family { Landscape, Portrait, Fixed, Trip, ThreeMonth };
-enum class DayMarking { None, SatRed, SatBlue, ShadeSatHol, ShadeHol, MarkSatHol, MarkHol };
 // The layout menus: "A4横タイプ", "A4縦タイプ(前月・翌月)", "A4縦タイプ", "A4縦(出張届)", "メモ欄なし".
 enum class MenuGroup { PNT1, PNT12, PNT2, PNT21, PNT3 };
 

@@ -2,8 +2,10 @@
 
 #include <QFontMetricsF>
 #include <QPaintDevice>
+#include <QImage>
 #include <QPainter>
 #include <QPen>
+#include <climits>
 #include <cmath>
 
 #include "app/numbers.h"
@@ -159,9 +161,46 @@ void DrawingSurface::DrawArc(float cx, float cy, float r, Colour colour, float s
 
 // ---- painting --------------------------------------------------------------
 
+// Dots smaller than a device pixel (a printed dot on the screen) are painted by the
+// share of each pixel they would cover, so the canvas shows the tint the paper gets.
+static void PaintFineDots(QPainter& p, const std::vector<QPointF>& dots, const QColor& colour, double devX, double devY,
+                   double dotSize) {
+  if (dots.empty()) return;
+  int minX = INT_MAX, minY = INT_MAX, maxX = INT_MIN, maxY = INT_MIN;
+  std::vector<QPoint> px;
+  px.reserve(dots.size());
+  for (const QPointF& d : dots) {
+    const double fx = std::floor(d.x() * devX), fy = std::floor(d.y() * devY);
+    if (!(std::fabs(fx) < 1e6 && std::fabs(fy) < 1e6)) continue;
+    const QPoint q{int(fx), int(fy)};
+    px.push_back(q);
+    minX = std::min(minX, q.x());
+    maxX = std::max(maxX, q.x());
+    minY = std::min(minY, q.y());
+    maxY = std::max(maxY, q.y());
+  }
+  if (px.empty() || qint64(maxX - minX + 1) * (maxY - minY + 1) > 64LL * 1024 * 1024) return;
+  const int w = maxX - minX + 1, h = maxY - minY + 1;
+  std::vector<int> count(size_t(w) * h, 0);
+  for (const QPoint& q : px) ++count[size_t(q.y() - minY) * w + (q.x() - minX)];
+  const double area = std::clamp(dotSize * dotSize, 0.0, 1.0);
+  QImage tint(w, h, QImage::Format_ARGB32_Premultiplied);
+  tint.fill(Qt::transparent);
+  for (int j = 0; j < h; ++j) {
+    auto* line = reinterpret_cast<QRgb*>(tint.scanLine(j));
+    for (int i = 0; i < w; ++i) {
+      const int n = count[size_t(j) * w + i];
+      if (n == 0) continue;
+      const int a = int(std::lround(255 * (1 - std::pow(1 - area, n))));
+      line[i] = qPremultiply(qRgba(colour.red(), colour.green(), colour.blue(), a));
+    }
+  }
+  p.drawImage(QPoint(minX, minY), tint);
+}
+
 void PaintDisplayList(QPainter& p, const DrawOp* begin, const DrawOp* end, double devX, double devY,
                       double dotSize) {
-  if (!(dotSize >= 1)) dotSize = 1;
+  if (!(dotSize > 0)) dotSize = 1;
   p.save();
   QPen pen(Qt::black);
   // One device dot wide: a cosmetic one-pixel pen, or a dot's width where a dot
@@ -219,17 +258,20 @@ void PaintDisplayList(QPainter& p, const DrawOp* begin, const DrawOp* end, doubl
         p.fillRect(dotSize > 1 ? r.adjusted(-half, -half, half, half) : r.adjusted(0, 0, 1, 1), colour);
         break;
       }
-      case DrawOp::Kind::Dots: {
-        rects.clear();
-        rects.reserve(op.dots.size());
-        for (const QPointF& d : op.dots)
-          rects.emplace_back(std::floor(d.x() * devX + 0.5), std::floor(d.y() * devY + 0.5), dotSize, dotSize);
-        p.setPen(Qt::NoPen);
-        p.setBrush(colour);
-        p.drawRects(rects.data(), int(rects.size()));
-        p.setBrush(Qt::NoBrush);
+      case DrawOp::Kind::Dots:
+        if (dotSize >= 1) {
+          rects.clear();
+          rects.reserve(op.dots.size());
+          for (const QPointF& d : op.dots)
+            rects.emplace_back(std::floor(d.x() * devX + 0.5), std::floor(d.y() * devY + 0.5), dotSize, dotSize);
+          p.setPen(Qt::NoPen);
+          p.setBrush(colour);
+          p.drawRects(rects.data(), int(rects.size()));
+          p.setBrush(Qt::NoBrush);
+        } else {
+          PaintFineDots(p, op.dots, colour, devX, devY, dotSize);
+        }
         break;
-      }
       case DrawOp::Kind::Arc: {
         double hx = op.radius, hy = op.radius;  // physical half-axes in twips
         if (op.aspect >= 1) hx = op.radius / op.aspect;

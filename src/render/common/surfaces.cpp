@@ -95,7 +95,8 @@ void ImageSurface::Flush() {
   const DisplayList& all = ops();
   if (painted_ >= all.size()) return;
   QPainter p(&image_);
-  PaintDisplayList(p, all.data() + painted_, all.data() + all.size(), dpiX_ / 1440.0, dpiY_ / 1440.0);
+  PaintDisplayList(p, all.data() + painted_, all.data() + all.size(), dpiX_ / 1440.0, dpiY_ / 1440.0,
+                   ScreenDotSize(dpiX_));
   p.end();
   painted_ = all.size();
   SealOps();

@@ -14,11 +14,15 @@ namespace tk {
 class Dialogs;
 
 // A printed dot, and the width of a printed line, is one device dot, but never
-// finer than 1/600 inch: on a PDF or a 1200 dpi device a single device dot would
-// hardly show, and thick frames drawn as boxes 1/600 inch apart would not close up.
-inline constexpr double kDotsPerInch = 600;
-// The side of one printed dot, in device units of a device of the given resolution.
+// finer than 1/300 inch: on a PDF or a fine printer a single device dot would hardly
+// show, the moon picture's rows 1/300 inch apart would come out striped, and the dot
+// shading would fade away. On paper the shading then covers about a sixth of a strip.
+inline constexpr double kDotsPerInch = 300;
+// The side of one printed dot, in device units of a printer of the given resolution.
 double DotSizeDevice(double dpi);
+// The side of one printed dot on a screen image of the given resolution, which may
+// be a fraction of a pixel: the canvas shows the shading in the tint of the paper.
+inline double ScreenDotSize(double dpi) { return dpi / kDotsPerInch; }
 
 // The printer's current print job. Everything drawn is kept as one page and sent to
 // the printer at EndDocument, so the print dialog can still change printer, paper and
