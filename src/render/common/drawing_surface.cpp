@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPen>
+#include <array>
 #include <climits>
 #include <cmath>
 
@@ -183,17 +184,20 @@ static void PaintFineDots(QPainter& p, const std::vector<QPointF>& dots, const Q
   const int w = maxX - minX + 1, h = maxY - minY + 1;
   std::vector<int> count(size_t(w) * h, 0);
   for (const QPoint& q : px) ++count[size_t(q.y() - minY) * w + (q.x() - minX)];
+  // n dots on one pixel cover 1 - (1 - area)^n of it.
   const double area = std::clamp(dotSize * dotSize, 0.0, 1.0);
+  std::array<QRgb, 33> shade{};
+  for (int n = 1; n < int(shade.size()); ++n) {
+    const int a = int(std::lround(255 * (1 - std::pow(1 - area, n))));
+    shade[n] = qPremultiply(qRgba(colour.red(), colour.green(), colour.blue(), a));
+  }
   QImage tint(w, h, QImage::Format_ARGB32_Premultiplied);
   tint.fill(Qt::transparent);
   for (int j = 0; j < h; ++j) {
     auto* line = reinterpret_cast<QRgb*>(tint.scanLine(j));
-    for (int i = 0; i < w; ++i) {
-      const int n = count[size_t(j) * w + i];
-      if (n == 0) continue;
-      const int a = int(std::lround(255 * (1 - std::pow(1 - area, n))));
-      line[i] = qPremultiply(qRgba(colour.red(), colour.green(), colour.blue(), a));
-    }
+    const int* row = count.data() + size_t(j) * w;
+    for (int i = 0; i < w; ++i)
+      if (row[i] > 0) line[i] = shade[std::min(row[i], int(shade.size()) - 1)];
   }
   p.drawImage(QPoint(minX, minY), tint);
 }
