@@ -12,6 +12,7 @@
 
 #include "app/application.h"
 #include "app/cp932.h"
+#include "app/numbers.h"
 #include "app/main_window.h"
 #include "preview/canvas_file.h"
 #include "preview/preview_window.h"
@@ -546,6 +547,47 @@ TEST(LandscapeFromThePrintWindow, CancelAtTheFirstQuestionPrintsNothing) {
   EXPECT_EQ(p.dialogs.printDialogs, 0);
   EXPECT_FALSE(p.dir.Exists("print.pdf"));
   EXPECT_FALSE(p.app->printer.HasPendingPage());
+}
+
+}  // namespace
+}  // namespace tk
+
+namespace tk {
+namespace {
+
+TEST(Robustness, BadMarginsAndAbsurdSettingsNeverCrash) {
+  const char* margins[] = {"", "-", "abc", "1e999", "nan", "10000", "-10000", "0"};
+  const char* settings[] = {
+      "0,1,1,0,0,1,0,0,\"NoSuchFace\",#FALSE#,#FALSE#,15\r\n",
+      "0,1,0,0,1,1,0,0,\"ＭＳ Ｐゴシック\",#FALSE#,#FALSE#,1000000000\r\n",
+      "1,0,0,1,0,0,0,1,\"ＭＳ Ｐゴシック\",#TRUE#,#TRUE#,0\r\n",
+      "1,0,0,0,0,0,0,0,\"\",#FALSE#,#FALSE#,-3\r\n",
+  };
+  for (const char* line : settings) {
+    Program p;
+    p.dir.Write("Formdata.dat", EncodeCp932(QString::fromUtf8(line)));
+    p.Print("2024", "3");
+    for (int templateNo : {1, 3, 11}) {
+      const LayoutRow* row = FindLayout(templateNo);
+      p.f5().LayoutClick(row->group, row->index);
+      for (const char* m : margins) {
+        p.dialogs.shown.clear();
+        p.app->form6().SetMargins(QString::fromUtf8(m), QStringLiteral("0"));
+        p.f5().Command13Click();
+        EXPECT_TRUE(p.app->form6().isVisible());
+        const bool number = ReadStrict(QString::fromUtf8(m)).has_value();
+        if (!number) {
+          ASSERT_EQ(p.dialogs.shown.size(), 1u) << m;
+          EXPECT_TRUE(p.dialogs.shown[0].text.contains("余白の値が数値ではありません"));
+        }
+        p.app->form6().Command1Click();
+        p.dialogs.answers = {MsgResult::No, MsgResult::No, MsgResult::No, MsgResult::Yes};
+        p.f5().pictureButton(row->button)->click();
+        EXPECT_FALSE(p.app->printer.HasPendingPage());
+        EXPECT_FALSE(p.app->state.rendering);
+      }
+    }
+  }
 }
 
 }  // namespace
