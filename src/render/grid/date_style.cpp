@@ -1,5 +1,7 @@
 #include "render/grid/date_style.h"
 
+#include "render/common/renderer.h"
+
 namespace tk {
 
 bool JapaneseTitle(const PrintSettings& s) {
@@ -35,6 +37,14 @@ Colour DayColour(const HolidayTables& tables, double year, double month, int day
     case HolidayKind::None: break;
   }
   return weekdayColour;
+}
+
+void PlaceSmallPage(AppState& st, int orientation) {
+  const bool landscape = orientation == 2;
+  const double left = ReadMargin(st.boxes.form6Text2);
+  const double top = ReadMargin(st.boxes.form6Text1);
+  st.origin.originX = (landscape ? 24 : 6) + left / 2.15;
+  st.origin.originY = (landscape ? 6 : 17) + top / 4.2;
 }
 
 }  // namespace tk

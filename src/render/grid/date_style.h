@@ -5,6 +5,7 @@
 #include <QString>
 #include <array>
 
+#include "app/app_state.h"
 #include "holidays/colours.h"
 #include "holidays/holiday_tables.h"
 #include "printwindow/print_settings.h"
@@ -22,6 +23,11 @@ const std::array<QString, 7>& WeekdayNames(bool english);
 
 // "January".."December" for 1..12; empty for any other value.
 QString EnglishMonthName(double month);
+
+// The origin of the fixed page and the small grids: the base (24, 6) on a landscape
+// printer (orientation 2), else (6, 17), moved by the margin boxes at 2.15 mm a column
+// and 4.2 mm a row. A margin that is not a number stops the page.
+void PlaceSmallPage(AppState& st, int orientation);
 
 // A day number's colour: the page's weekday colour, orange for a special holiday,
 // magenta for a national one (a day in both lists is national).

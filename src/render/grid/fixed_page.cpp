@@ -13,8 +13,6 @@ namespace tk {
 
 namespace {
 
-constexpr double kLeftMmPerColumn = 2.15;
-constexpr double kTopMmPerRow = 4.2;
 
 // Column offsets of the weekday headings, Sunday first.
 constexpr std::array<double, 7> kHeadingEnglish = {26.2, 31.3, 36.2, 41, 46, 51.2, 56};
@@ -35,14 +33,8 @@ void DrawFixedPage(AppState& st, DrawingSurface& surface, int orientation) {
   const CalendarSelection& sel = st.selection;
   PageOrigin& origin = st.origin;
 
-  const bool landscape = orientation == 2;
-  const double baseX = landscape ? 24 : 6;
-  const double baseY = landscape ? 6 : 17;
-  const double left = ReadMargin(st.boxes.form6Text2);
-  const double top = ReadMargin(st.boxes.form6Text1);
-  origin.originX = baseX + left / kLeftMmPerColumn;
+  PlaceSmallPage(st, orientation);
   origin.lineOriginX = origin.originX;
-  origin.originY = baseY + top / kTopMmPerRow;
 
   surface.SetCharacterUnits();
   surface.SetForeColour(ColourBlack);

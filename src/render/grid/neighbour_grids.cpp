@@ -38,8 +38,6 @@ constexpr GridLayout kNextLayout{+1,
                                  {8.5, 12.4, 16.3, 20.3, 24.5, 28.6, 32.6},
                                  50};
 
-constexpr double kLeftMmPerColumn = 2.15;
-constexpr double kTopMmPerRow = 4.2;
 
 Colour SaturdayColour(const WindowTexts& boxes) {
   if (boxes.pnt12Ticked[1]) return ColourRed;   // template 18
@@ -74,13 +72,7 @@ void DrawGrid(AppState& st, DrawingSurface& surface, const GridLayout& g, int or
   sel.yearText = SignedText(year);
   sel.monthText = SignedTextSingle(month);
 
-  const bool landscape = orientation == 2;
-  const double baseX = landscape ? 24 : 6;
-  const double baseY = landscape ? 6 : 17;
-  const double left = ReadMargin(st.boxes.form6Text2);
-  const double top = ReadMargin(st.boxes.form6Text1);
-  origin.originX = baseX + left / kLeftMmPerColumn;
-  origin.originY = baseY + top / kTopMmPerRow;
+  PlaceSmallPage(st, orientation);
 
   surface.SetCharacterUnits();
   surface.SetForeColour(ColourBlack);
