@@ -3,12 +3,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QDir>
-#include <QFile>
-#include <QPageSize>
+#include <QFileInfo>
 #include <QPrinter>
-#include <QTemporaryDir>
 
+#include "bench_support.h"
 #include "render/common/dialogs.h"
 #include "render/common/renderer.h"
 #include "render/common/surfaces.h"
@@ -18,35 +16,17 @@
 namespace tk {
 namespace {
 
-// A working folder with the shipped holiday lists, and a context around it.
-struct BenchRig {
-  QTemporaryDir dir;
-  QString oldDir = QDir::currentPath();
-  AppState state;
-  ScriptedDialogs dialogs;
-  QPrinter qprinter{QPrinter::HighResolution};
-  PrinterSurface printer{qprinter};
-  PreviewCanvas canvas{96, 96};
-  AppContext ctx{state, dialogs, printer, canvas};
-
-  BenchRig() {
-    QDir::setCurrent(dir.path());
-    for (const char* f : {"Saizitsu.dat", "Kyuzitsu.dat"})
-      QFile::copy(QStringLiteral(TEKARIMO_DATA_DIR "/") + f, dir.filePath(f));
-    qprinter.setOutputFormat(QPrinter::PdfFormat);
-    qprinter.setOutputFileName(dir.filePath("bench.pdf"));
-    qprinter.setPageSize(QPageSize(QPageSize::A4));
+// The shipped holiday lists and a month chosen.
+struct GridRig : BenchRig {
+  GridRig() : BenchRig({"Saizitsu.dat", "Kyuzitsu.dat"}) {
     state.selection = {2024, 3, "2024", "3"};
-    state.boxes.form1Text1 = "2024";
-    state.boxes.form1Text2 = "3";
     state.settings.fontSize = SettingValue::Num(15);
     state.settings.dateStyleWeekdayJapanese = SettingValue::Num(1);
   }
-  ~BenchRig() { QDir::setCurrent(oldDir); }
 };
 
 void BM_PreviewFixedToImage(benchmark::State& bs) {
-  BenchRig rig;
+  GridRig rig;
   for (auto _ : bs) {
     rig.canvas.ClearWhite();
     RunPreviewRenderers(rig.ctx, {PreviewFixed});
@@ -56,7 +36,7 @@ void BM_PreviewFixedToImage(benchmark::State& bs) {
 BENCHMARK(BM_PreviewFixedToImage)->Unit(benchmark::kMillisecond);
 
 void BM_PreviewGridsToImage(benchmark::State& bs) {
-  BenchRig rig;
+  GridRig rig;
   for (auto _ : bs) {
     rig.canvas.ClearWhite();
     RunPreviewRenderers(rig.ctx, {PreviewPreviousMonthGrid, PreviewNextMonthGrid});
@@ -66,7 +46,7 @@ void BM_PreviewGridsToImage(benchmark::State& bs) {
 BENCHMARK(BM_PreviewGridsToImage)->Unit(benchmark::kMillisecond);
 
 void BM_FixedPageRecordOnly(benchmark::State& bs) {
-  BenchRig rig;
+  GridRig rig;
   for (auto _ : bs) {
     RecordingSurface s;
     DrawFixedPage(rig.state, s, 1);
@@ -85,7 +65,7 @@ void PlotStrips(DrawingSurface& s) {
 }
 
 void BM_Dots20000Record(benchmark::State& bs) {
-  BenchRig rig;
+  GridRig rig;
   for (auto _ : bs) {
     PlotStrips(rig.printer);
     benchmark::DoNotOptimize(rig.printer.ops().data());
@@ -95,7 +75,7 @@ void BM_Dots20000Record(benchmark::State& bs) {
 BENCHMARK(BM_Dots20000Record)->Unit(benchmark::kMicrosecond);
 
 void BM_Dots20000RecordAndPrintPdf(benchmark::State& bs) {
-  BenchRig rig;
+  GridRig rig;
   for (auto _ : bs) {
     PlotStrips(rig.printer);
     if (!rig.printer.EndDocument()) bs.SkipWithError("printer refused the page");
@@ -105,7 +85,7 @@ void BM_Dots20000RecordAndPrintPdf(benchmark::State& bs) {
 BENCHMARK(BM_Dots20000RecordAndPrintPdf)->Unit(benchmark::kMillisecond);
 
 void BM_Dots20000OnCanvas(benchmark::State& bs) {
-  BenchRig rig;
+  GridRig rig;
   for (auto _ : bs) {
     rig.canvas.ClearWhite();
     PlotStrips(rig.canvas);
@@ -115,7 +95,7 @@ void BM_Dots20000OnCanvas(benchmark::State& bs) {
 BENCHMARK(BM_Dots20000OnCanvas)->Unit(benchmark::kMillisecond);
 
 void BM_PrintFixedToPdf(benchmark::State& bs) {
-  BenchRig rig;
+  GridRig rig;
   for (auto _ : bs) {
     if (!RunPrinterJob(rig.ctx, {PrintFixed})) bs.SkipWithError("job stopped");
   }

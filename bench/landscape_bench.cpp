@@ -3,14 +3,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QPageLayout>
-#include <QPageSize>
 #include <QPrinter>
-#include <QTemporaryDir>
 
+#include "bench_support.h"
 #include "render/common/dialogs.h"
 #include "render/common/drawing_surface.h"
 #include "render/common/renderer.h"
@@ -20,27 +17,10 @@
 namespace tk {
 namespace {
 
-// A working folder with the shipped holiday list and almanac, and a context around it.
-struct LandscapeRig {
-  QTemporaryDir dir;
-  QString oldDir = QDir::currentPath();
-  AppState state;
-  ScriptedDialogs dialogs;
-  QPrinter qprinter{QPrinter::HighResolution};
-  PrinterSurface printer{qprinter};
-  PreviewCanvas canvas{96, 96};
-  AppContext ctx{state, dialogs, printer, canvas};
-
-  LandscapeRig() {
-    QDir::setCurrent(dir.path());
-    for (const char* f : {"Saizitsu.dat", "Kyuzitsu.dat", "YMDSEKROK.txt"})
-      QFile::copy(QStringLiteral(TEKARIMO_DATA_DIR "/") + f, dir.filePath(f));
-    qprinter.setOutputFormat(QPrinter::PdfFormat);
-    qprinter.setOutputFileName(dir.filePath("bench.pdf"));
-    qprinter.setPageSize(QPageSize(QPageSize::A4));
+// The shipped holiday lists and almanac, a landscape printer and every item shown.
+struct LandscapeRig : BenchRig {
+  LandscapeRig() : BenchRig({"Saizitsu.dat", "Kyuzitsu.dat", "YMDSEKROK.txt"}) {
     qprinter.setPageOrientation(QPageLayout::Landscape);
-    state.boxes.form1Text1 = "2024";
-    state.boxes.form1Text2 = "3";
     PrintSettings& s = state.settings;
     s.fontName = SettingValue::Str(QStringLiteral("ＭＳ Ｐゴシック"));
     s.fontSize = SettingValue::Num(15);
@@ -49,7 +29,6 @@ struct LandscapeRig {
     s.frameBold = SettingValue::Num(1);
     state.display.showMoonPhase = state.display.showMoonAge = state.display.showAlmanacText = 1;
   }
-  ~LandscapeRig() { QDir::setCurrent(oldDir); }
 };
 
 void RecordPage(benchmark::State& bs, DayMarking v) {

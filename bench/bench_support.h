@@ -1,0 +1,41 @@
+#pragma once
+// A working folder with shipped data files, and a context around it, for benchmarks.
+
+#include <QDir>
+#include <QFile>
+#include <QPageSize>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <initializer_list>
+
+#include "app/app_state.h"
+#include "render/common/dialogs.h"
+#include "render/common/surfaces.h"
+
+namespace tk {
+
+struct BenchRig {
+  QTemporaryDir dir;
+  QString oldDir = QDir::currentPath();
+  AppState state;
+  ScriptedDialogs dialogs;
+  QPrinter qprinter{QPrinter::HighResolution};
+  PrinterSurface printer{qprinter};
+  PreviewCanvas canvas{96, 96};
+  AppContext ctx{state, dialogs, printer, canvas};
+
+  // Copies the named files of data/ into the folder, which becomes the current one;
+  // the printer prints A4 to a PDF file there; the main window's boxes hold March 2024.
+  explicit BenchRig(std::initializer_list<const char*> dataFiles) {
+    QDir::setCurrent(dir.path());
+    for (const char* f : dataFiles) QFile::copy(QStringLiteral(TEKARIMO_DATA_DIR "/") + f, dir.filePath(f));
+    qprinter.setOutputFormat(QPrinter::PdfFormat);
+    qprinter.setOutputFileName(dir.filePath("bench.pdf"));
+    qprinter.setPageSize(QPageSize(QPageSize::A4));
+    state.boxes.form1Text1 = "2024";
+    state.boxes.form1Text2 = "3";
+  }
+  ~BenchRig() { QDir::setCurrent(oldDir); }
+};
+
+}  // namespace tk
