@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QProcess>
 #include <QPushButton>
 #include <QTimer>
 
@@ -497,13 +496,6 @@ TEST(PrintWindow, PictureButtonsCarryMiniaturesOfTheirSize) {
 namespace tk {
 namespace {
 
-QString PdfText(const QString& path) {
-  QProcess p;
-  p.start("pdftotext", {"-layout", path, "-"});
-  p.waitForFinished(30000);
-  return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 TEST(LandscapeFromThePrintWindow, PreviewsAndPrintsWithItsButtons) {
   struct Case { int templateNo; int button; } cases[] = {{1, 3}, {2, 2}, {3, 4}, {4, 10}};
   for (const Case& c : cases) {
@@ -531,7 +523,7 @@ TEST(LandscapeFromThePrintWindow, PreviewsAndPrintsWithItsButtons) {
     ASSERT_EQ(p.dialogs.shown.size(), 5u);
     EXPECT_EQ(p.dialogs.Titles(), QStringList({"案内1", "案内2", "案内3", "案内4", "確認・注意"}));
     ASSERT_TRUE(p.dir.Exists("print.pdf"));
-    const QString text = PdfText(p.dir.file("print.pdf"));
+    const QString text = test::PdfText(p.dir.file("print.pdf"));
     EXPECT_TRUE(text.contains(QString::fromUtf8("春分"))) << c.templateNo;
     EXPECT_TRUE(text.contains(QString::fromUtf8("旧2月11日")));
     EXPECT_TRUE(text.contains(QString::fromUtf8("2024年")));

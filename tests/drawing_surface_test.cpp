@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QPainter>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QPageLayout>
 
@@ -113,10 +112,7 @@ TEST(PrinterSurface, PrintsOneSheetAndNothingWhenEmpty) {
   EXPECT_FALSE(p.HasPendingPage());
   EXPECT_EQ(p.pagesPrinted(), 1);
   ASSERT_TRUE(dir.Exists("page.pdf"));
-  QProcess pdftotext;
-  pdftotext.start("pdftotext", {dir.file("page.pdf"), "-"});
-  ASSERT_TRUE(pdftotext.waitForFinished(20000));
-  const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+  const QString text = test::PdfText(dir.file("page.pdf"));
   EXPECT_TRUE(text.contains(QString::fromUtf8("2024年 3月"))) << text.toStdString();
   EXPECT_EQ(p.EndDocument(), true);  // right after another: no blank page
   EXPECT_EQ(p.pagesPrinted(), 1);
@@ -304,13 +300,6 @@ TEST(Surfaces, LineHeightIsTheDevicesOwn) {
 
 // ---- the printer ---------------------------------------------------------------
 
-QByteArray Tool(const QString& program, const QStringList& args) {
-  QProcess p;
-  p.start(program, args);
-  p.waitForFinished(60000);
-  return p.readAllStandardOutput();
-}
-
 TEST(PrinterSurface, DotSizeOnPaper) {
   struct Case { double dpi; double size; };
   const Case cases[] = {{1200, 4}, {2400, 8}, {600, 2}, {300, 1}, {96, 1}};
@@ -327,7 +316,7 @@ TEST(PrinterSurface, OneDotPrintsAs1By300Inch) {
   ASSERT_TRUE(p.EndDocument());
   const QRect paint = rig.qprinter.pageLayout().paintRectPixels(1200);
   const int x = paint.left() + 1000, y = paint.top() + 2000;
-  Tool("pdftoppm", {"-r", "1200", "-gray", "-x", QString::number(x - 8), "-y", QString::number(y - 8), "-W", "16",
+  test::RunTool("pdftoppm", {"-r", "1200", "-gray", "-x", QString::number(x - 8), "-y", QString::number(y - 8), "-W", "16",
                     "-H", "16", "-png", "-singlefile", dir.file("out.pdf"), dir.file("dot")});
   QImage img(dir.file("dot.png"));
   ASSERT_FALSE(img.isNull());
@@ -354,7 +343,7 @@ TEST(PrinterSurface, BoxesOneDotApartMakeASolidBand) {
   const QRect paint = rig.qprinter.pageLayout().paintRectPixels(1200);
   // A row across the left edge, halfway down (x 1000 device units, y 3000).
   const int x = paint.left() + 1000 - 8, y = paint.top() + 3000;
-  Tool("pdftoppm", {"-r", "1200", "-gray", "-aa", "no", "-aaVector", "no", "-x", QString::number(x), "-y",
+  test::RunTool("pdftoppm", {"-r", "1200", "-gray", "-aa", "no", "-aaVector", "no", "-x", QString::number(x), "-y",
                     QString::number(y), "-W", "32", "-H", "1", "-png", "-singlefile", dir.file("out.pdf"),
                     dir.file("band")});
   QImage img(dir.file("band.png"));
@@ -380,7 +369,7 @@ TEST(PrinterSurface, OffThePrintableAreaIsCutOff) {
   }
   p.DrawLine(-5, -5, 5, 5, ColourBlack);
   ASSERT_TRUE(p.EndDocument());
-  const QString text = QString::fromUtf8(Tool("pdftotext", {dir.file("out.pdf"), "-"}));
+  const QString text = QString::fromUtf8(test::RunTool("pdftotext", {dir.file("out.pdf"), "-"}));
   EXPECT_TRUE(text.contains("INSIDE"));
   EXPECT_TRUE(text.contains("STRADDLE"));  // partly inside: drawn, the rest clipped
   EXPECT_FALSE(text.contains("ABOVE"));
@@ -401,9 +390,9 @@ TEST(PrinterSurface, TwoRenderersWithoutEndMakeOneSheet) {
   ASSERT_TRUE(p.EndDocument());
   EXPECT_TRUE(p.EndDocument());
   EXPECT_EQ(p.pagesPrinted(), 1);
-  const QString info = QString::fromUtf8(Tool("pdfinfo", {dir.file("out.pdf")}));
+  const QString info = QString::fromUtf8(test::RunTool("pdfinfo", {dir.file("out.pdf")}));
   EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+1\\n"))) << info.toStdString();
-  const QString text = QString::fromUtf8(Tool("pdftotext", {dir.file("out.pdf"), "-"}));
+  const QString text = QString::fromUtf8(test::RunTool("pdftotext", {dir.file("out.pdf"), "-"}));
   EXPECT_TRUE(text.contains("FIRST"));
   EXPECT_TRUE(text.contains("SECOND"));
 }

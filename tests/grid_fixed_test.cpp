@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <QProcess>
 #include <QRegularExpression>
 #include <map>
 
@@ -416,13 +415,6 @@ TEST(PreviewFixed, UsesTheFaceTheCanvasHolds) {
 
 // ---- the PDF ------------------------------------------------------------------
 
-QString RunTool(const QString& program, const QStringList& args) {
-  QProcess p;
-  p.start(program, args);
-  p.waitForFinished(60000);
-  return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 TEST(PrintFixed, PdfOfMarch2024ShowsTitleHeadingsAndDaysInColour) {
   test::WorkDir dir;
   WriteHolidays(dir, "Saizitsu.dat", {{2024, 3, 20}});
@@ -431,7 +423,7 @@ TEST(PrintFixed, PdfOfMarch2024ShowsTitleHeadingsAndDaysInColour) {
   ASSERT_TRUE(RunPrinterJob(rig.c(), {PrintFixed}));
   ASSERT_TRUE(dir.Exists("out.pdf"));
 
-  const QString text = RunTool("pdftotext", {"-layout", dir.file("out.pdf"), "-"});
+  const QString text = test::PdfText(dir.file("out.pdf"));
   EXPECT_TRUE(text.contains("2024年3月")) << text.toStdString();
   EXPECT_TRUE(text.contains(QRegularExpression("日\\s+月\\s+火\\s+水\\s+木\\s+金\\s+土"))) << text.toStdString();
   QStringList numbers = text.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts).filter(QRegularExpression("^\\d+$"));
@@ -443,7 +435,7 @@ TEST(PrintFixed, PdfOfMarch2024ShowsTitleHeadingsAndDaysInColour) {
   // Render the page and look at the ink inside each day's cell.
   const QRectF paint = rig.qprinter.pageLayout().paintRectPoints();
   const int dpi = 100;
-  RunTool("pdftoppm", {"-r", QString::number(dpi), "-png", "-singlefile", dir.file("out.pdf"), dir.file("page")});
+  test::RunTool("pdftoppm", {"-r", QString::number(dpi), "-png", "-singlefile", dir.file("out.pdf"), dir.file("page")});
   QImage page(dir.file("page.png"));
   ASSERT_FALSE(page.isNull());
   auto inkColour = [&](const DrawOp& op) {

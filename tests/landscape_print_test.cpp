@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <cmath>
 #include <set>
@@ -46,10 +45,7 @@ struct Word {
 };
 
 std::vector<Word> PdfWords(const QString& path) {
-  QProcess p;
-  p.start("pdftotext", {"-bbox", path, "-"});
-  p.waitForFinished(60000);
-  const QString html = QString::fromUtf8(p.readAllStandardOutput());
+  const QString html = QString::fromUtf8(test::RunTool("pdftotext", {"-bbox", path, "-"}));
   static const QRegularExpression re(
       R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
   std::vector<Word> out;
@@ -59,20 +55,6 @@ std::vector<Word> PdfWords(const QString& path) {
                    m.captured(4).toDouble()});
   }
   return out;
-}
-
-QString PdfText(const QString& path) {
-  QProcess p;
-  p.start("pdftotext", {"-layout", path, "-"});
-  p.waitForFinished(60000);
-  return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-QString PdfInfo(const QString& path) {
-  QProcess p;
-  p.start("pdfinfo", {path});
-  p.waitForFinished(60000);
-  return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 const Word* FindWord(const std::vector<Word>& words, const QString& text) {
@@ -199,11 +181,11 @@ TEST(LandscapePrint, March2024ToPdfHasTheMonthAndTheAlmanacWhereTheDataSay) {
     EXPECT_EQ(rig.state.display.showAlmanacText, 1);
 
     const QString pdf = dir.file("out.pdf");
-    const QString info = PdfInfo(pdf);
+    const QString info = test::PdfInfo(pdf);
     EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+1\\b"))) << info.toStdString();
     EXPECT_TRUE(info.contains(QRegularExpression("Page size:\\s+84[12](\\.\\d+)? x 595"))) << info.toStdString();
 
-    const QString text = PdfText(pdf);
+    const QString text = test::PdfText(pdf);
     EXPECT_TRUE(text.contains(QRegularExpression("2024\\s*年\\s*3\\s*月"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QRegularExpression("2024\\.\\s*3"))) << text.toStdString();  // footer
 

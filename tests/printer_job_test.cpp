@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QProcess>
 #include <QRegularExpression>
 
 #include "render/common/renderer.h"
@@ -12,18 +11,8 @@
 namespace tk {
 namespace {
 
-QString PdfText(const QString& path) {
-  QProcess p;
-  p.start("pdftotext", {"-layout", path, "-"});
-  p.waitForFinished(60000);
-  return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 int PdfPages(const QString& path) {
-  QProcess p;
-  p.start("pdfinfo", {path});
-  p.waitForFinished(60000);
-  auto m = QRegularExpression("Pages:\\s+(\\d+)").match(QString::fromUtf8(p.readAllStandardOutput()));
+  auto m = QRegularExpression("Pages:\\s+(\\d+)").match(test::PdfInfo(path));
   return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
@@ -53,7 +42,7 @@ TEST(PrinterJob, GridsAndTheirPageComeOutOnOneSheet) {
   EXPECT_TRUE(rig.dialogs.shown.empty());
   EXPECT_EQ(rig.printer->pagesPrinted(), 1);
   EXPECT_EQ(PdfPages(dir.file("out.pdf")), 1);
-  const QString text = PdfText(dir.file("out.pdf"));
+  const QString text = test::PdfText(dir.file("out.pdf"));
   EXPECT_TRUE(text.contains(QRegularExpression("2024年 ?2月.*2024年 ?4月"))) << text.toStdString();
   EXPECT_TRUE(text.contains("MAINPAGE"));
   EXPECT_TRUE(text.contains(QRegularExpression("26\\s+27\\s+28\\s+29"))) << text.toStdString();  // February
@@ -66,7 +55,7 @@ TEST(PrinterJob, LandscapeGridsLoseTheirTopsAboveThePrintableArea) {
   ThreeMonthState(rig.state);
   rig.SetLandscape(true);
   ASSERT_TRUE(RunPrinterJob(rig.c(), {PrintPreviousMonthGrid, PrintNextMonthGrid, PageAfterGrids}));
-  const QString text = PdfText(dir.file("out.pdf"));
+  const QString text = test::PdfText(dir.file("out.pdf"));
   // Titles (row -6), headings (-4) and week row 1 (-2.5) lie wholly above the
   // printable area and are left out; week row 3 (0.5) and below print. (Week row 2,
   // at -1, is clipped: its line reaches just below the edge.)
@@ -97,7 +86,7 @@ TEST(PrinterJob, FailureAfterTheGridsDiscardsThemAndIsTold) {
   EXPECT_EQ(box.text, "印刷しませんでした\nYMDSEKROK.txt を読めません");
   // Nothing of that job comes out with the next one.
   ASSERT_TRUE(RunPrinterJob(rig.c(), {PageAfterGrids}));
-  const QString text = PdfText(dir.file("out.pdf"));
+  const QString text = test::PdfText(dir.file("out.pdf"));
   EXPECT_TRUE(text.contains("MAINPAGE"));
   EXPECT_FALSE(text.contains("2024年"));
 }
@@ -201,7 +190,7 @@ TEST(PrinterJob, NoSecondJobWhileAPageIsDrawn) {
   EXPECT_EQ(rig.printer->pagesPrinted(), 1);
   EXPECT_EQ(rig.dialogs.printDialogs, 1);
   EXPECT_TRUE(rig.canvas->ops().empty());
-  const QString text = PdfText(dir.file("out.pdf"));
+  const QString text = test::PdfText(dir.file("out.pdf"));
   EXPECT_TRUE(text.contains(QRegularExpression("2024年 ?2月.*2024年 ?4月"))) << text.toStdString();
 }
 

@@ -1,6 +1,7 @@
 #include "test_support.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QPageLayout>
 #include <QPageSize>
 
@@ -28,6 +29,17 @@ void WorkDir::CopyData(const QString& name) const {
   QFile::copy(QStringLiteral(TEKARIMO_DATA_DIR) + u'/' + name, file(name));
   QFile::setPermissions(file(name), QFile::ReadOwner | QFile::WriteOwner);
 }
+
+QByteArray RunTool(const QString& program, const QStringList& args) {
+  QProcess p;
+  p.start(program, args);
+  p.waitForFinished(60000);
+  return p.readAllStandardOutput();
+}
+
+QString PdfText(const QString& path) { return QString::fromUtf8(RunTool("pdftotext", {"-layout", path, "-"})); }
+
+QString PdfInfo(const QString& path) { return QString::fromUtf8(RunTool("pdfinfo", {path})); }
 
 Rig::Rig(const QString& pdfPath) {
   qprinter.setOutputFormat(QPrinter::PdfFormat);

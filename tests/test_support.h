@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QPrinter>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -32,6 +33,14 @@ class WorkDir {
   QTemporaryDir dir_;
   QString old_;
 };
+
+// Runs a command-line tool (poppler's pdftotext, pdftoppm, pdfinfo) and returns what
+// it printed.
+QByteArray RunTool(const QString& program, const QStringList& args);
+// The text of a PDF file, laid out as on the page.
+QString PdfText(const QString& path);
+// The PDF file's information lines (pages, page size).
+QString PdfInfo(const QString& path);
 
 // A complete context for renderer tests: state, scripted dialogs, a printer that
 // prints to a PDF file in the working folder, and a preview canvas.
