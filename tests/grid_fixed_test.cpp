@@ -13,13 +13,12 @@
 namespace tk {
 namespace {
 
-using Holidays = std::vector<std::array<int, 3>>;
-
-void WriteHolidays(const test::WorkDir& dir, const char* file, const Holidays& days) {
-  QByteArray bytes;
-  for (const auto& d : days) bytes += HolidayRecord::FromNumbers(d[0], d[1], d[2]).bytes;
-  dir.Write(file, bytes);
-}
+using test::Holidays;
+using test::WriteHolidays;
+using test::UseStyle;
+using test::Days;
+using test::TextsOnRow;
+using test::Joined;
 
 // The month as the print command leaves it (plain texts).
 void ChooseMonth(AppState& st, int year, int month) {
@@ -27,12 +26,6 @@ void ChooseMonth(AppState& st, int year, int month) {
   st.selection.calendarMonth = float(month);
   st.selection.yearText = QString::number(year);
   st.selection.monthText = QString::number(month);
-}
-
-void UseStyle(PrintSettings& s, int weekdayEnglish, int weekdayJapanese, int allEnglish) {
-  s.dateStyleWeekdayEnglish = SettingValue::Num(weekdayEnglish);
-  s.dateStyleWeekdayJapanese = SettingValue::Num(weekdayJapanese);
-  s.dateStyleAllEnglish = SettingValue::Num(allEnglish);
 }
 
 AppState FixedState(int year = 2024, int month = 3) {
@@ -44,33 +37,6 @@ AppState FixedState(int year = 2024, int month = 3) {
 }
 
 // Day number -> its op.
-std::map<int, const DrawOp*> Days(const DisplayList& ops) {
-  std::map<int, const DrawOp*> out;
-  for (const DrawOp& op : ops) {
-    if (op.kind != DrawOp::Kind::Text) continue;
-    const QString t = op.text;
-    if (t.size() >= 3 && t.startsWith(u' ') && t.endsWith(u' ')) {
-      bool ok = false;
-      int d = t.trimmed().toInt(&ok);
-      if (ok) out[d] = &op;
-    }
-  }
-  return out;
-}
-
-std::vector<const DrawOp*> TextsOnRow(const DisplayList& ops, double row) {
-  std::vector<const DrawOp*> out;
-  for (const DrawOp& op : ops)
-    if (op.kind == DrawOp::Kind::Text && std::abs(op.row() - row) < 1e-4) out.push_back(&op);
-  return out;
-}
-
-QString Joined(const std::vector<const DrawOp*>& ops) {
-  QString s;
-  for (const DrawOp* op : ops) s += op->text;
-  return s;
-}
-
 const DrawOp* Box(const DisplayList& ops) {
   const DrawOp* box = nullptr;
   for (const DrawOp& op : ops)

@@ -10,13 +10,9 @@
 namespace tk {
 namespace {
 
-using Holidays = std::vector<std::array<int, 3>>;
-
-void WriteHolidays(const test::WorkDir& dir, const char* file, const Holidays& days) {
-  QByteArray bytes;
-  for (const auto& d : days) bytes += HolidayRecord::FromNumbers(d[0], d[1], d[2]).bytes;
-  dir.Write(file, bytes);
-}
+using test::Holidays;
+using test::WriteHolidays;
+using test::Days;
 
 // What the print command leaves before it draws the small calendar.
 AppState PrintCommandState(int year, int month) {
@@ -26,18 +22,6 @@ AppState PrintCommandState(int year, int month) {
   LoadHolidayTables(st.holidays);
   st.origin.hScale = 135;
   return st;
-}
-
-std::map<int, const DrawOp*> Days(const DisplayList& ops) {
-  std::map<int, const DrawOp*> out;
-  for (const DrawOp& op : ops) {
-    if (op.kind != DrawOp::Kind::Text || op.text.size() < 3 || !op.text.startsWith(u' ') || !op.text.endsWith(u' '))
-      continue;
-    bool ok = false;
-    const int d = op.text.trimmed().toInt(&ok);
-    if (ok) out[d] = &op;
-  }
-  return out;
 }
 
 TEST(MonthPreview, March2024WithTheShippedNationalList) {

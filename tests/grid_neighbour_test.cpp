@@ -12,19 +12,12 @@
 namespace tk {
 namespace {
 
-using Holidays = std::vector<std::array<int, 3>>;
-
-void WriteHolidays(const test::WorkDir& dir, const char* file, const Holidays& days) {
-  QByteArray bytes;
-  for (const auto& d : days) bytes += HolidayRecord::FromNumbers(d[0], d[1], d[2]).bytes;
-  dir.Write(file, bytes);
-}
-
-void UseStyle(PrintSettings& s, int weekdayEnglish, int weekdayJapanese, int allEnglish) {
-  s.dateStyleWeekdayEnglish = SettingValue::Num(weekdayEnglish);
-  s.dateStyleWeekdayJapanese = SettingValue::Num(weekdayJapanese);
-  s.dateStyleAllEnglish = SettingValue::Num(allEnglish);
-}
+using test::Holidays;
+using test::WriteHolidays;
+using test::UseStyle;
+using test::Days;
+using test::TextsOnRow;
+using test::Joined;
 
 AppState GridState(const QString& year, const QString& month) {
   AppState st;
@@ -34,31 +27,6 @@ AppState GridState(const QString& year, const QString& month) {
   st.selection = {ReadLenient(year), float(ReadLenient(month)), year.trimmed(), month.trimmed()};
   UseStyle(st.settings, 0, 1, 0);
   return st;
-}
-
-std::map<int, const DrawOp*> Days(const DisplayList& ops) {
-  std::map<int, const DrawOp*> out;
-  for (const DrawOp& op : ops) {
-    if (op.kind != DrawOp::Kind::Text || op.text.size() < 3 || !op.text.startsWith(u' ') || !op.text.endsWith(u' '))
-      continue;
-    bool ok = false;
-    const int d = op.text.trimmed().toInt(&ok);
-    if (ok) out[d] = &op;
-  }
-  return out;
-}
-
-std::vector<const DrawOp*> TextsOnRow(const DisplayList& ops, double row) {
-  std::vector<const DrawOp*> out;
-  for (const DrawOp& op : ops)
-    if (op.kind == DrawOp::Kind::Text && std::abs(op.row() - row) < 1e-4) out.push_back(&op);
-  return out;
-}
-
-QString Joined(const std::vector<const DrawOp*>& ops) {
-  QString s;
-  for (const DrawOp* op : ops) s += op->text;
-  return s;
 }
 
 TEST(NeighbourGrid, PreviousMonthOfMarch2024AtThePortraitBase) {

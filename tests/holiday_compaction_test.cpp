@@ -11,11 +11,7 @@
 namespace tk {
 namespace {
 
-QByteArray Recs(std::initializer_list<const char*> eights) {
-  QByteArray out;
-  for (const char* e : eights) out += QByteArray(e, 8);
-  return out;
-}
+using test::Recs;
 
 TEST(Fna, WorkedExamples) {
   struct Case { double y, m, d, key; } cases[] = {

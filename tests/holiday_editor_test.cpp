@@ -19,11 +19,7 @@
 namespace tk {
 namespace {
 
-QByteArray Recs(std::initializer_list<const char*> eights) {
-  QByteArray out;
-  for (const char* e : eights) out += QByteArray(e, 8);
-  return out;
-}
+using test::Recs;
 
 TEST(HolidayEditorListLine, Columns) {
   struct Case { int r; const char *y, *m, *d, *line; } cases[] = {

@@ -16,13 +16,7 @@
 namespace tk {
 namespace {
 
-using Days = std::vector<std::array<int, 3>>;
-
-void WriteHolidays(const test::WorkDir& dir, const char* file, const Days& days) {
-  QByteArray bytes;
-  for (const auto& d : days) bytes += HolidayRecord::FromNumbers(d[0], d[1], d[2]).bytes;
-  dir.Write(file, bytes);
-}
+using test::WriteHolidays;
 
 AppState PageState(int year, int month, int S = 15) {
   AppState st;

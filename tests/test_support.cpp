@@ -2,6 +2,9 @@
 
 #include <QFile>
 #include <QProcess>
+#include <cmath>
+
+#include "holidays/holiday_tables.h"
 #include <QPageLayout>
 #include <QPageSize>
 
@@ -28,6 +31,49 @@ void WorkDir::CopyData(const QString& name) const {
   QFile::remove(file(name));
   QFile::copy(QStringLiteral(TEKARIMO_DATA_DIR) + u'/' + name, file(name));
   QFile::setPermissions(file(name), QFile::ReadOwner | QFile::WriteOwner);
+}
+
+void WriteHolidays(const WorkDir& dir, const char* file, const Holidays& days) {
+  QByteArray bytes;
+  for (const auto& d : days) bytes += HolidayRecord::FromNumbers(d[0], d[1], d[2]).bytes;
+  dir.Write(file, bytes);
+}
+
+QByteArray Recs(std::initializer_list<const char*> eightByteRecords) {
+  QByteArray out;
+  for (const char* e : eightByteRecords) out += QByteArray(e, 8);
+  return out;
+}
+
+void UseStyle(PrintSettings& s, int weekdayEnglish, int weekdayJapanese, int allEnglish) {
+  s.dateStyleWeekdayEnglish = SettingValue::Num(weekdayEnglish);
+  s.dateStyleWeekdayJapanese = SettingValue::Num(weekdayJapanese);
+  s.dateStyleAllEnglish = SettingValue::Num(allEnglish);
+}
+
+std::map<int, const DrawOp*> Days(const DisplayList& ops) {
+  std::map<int, const DrawOp*> out;
+  for (const DrawOp& op : ops) {
+    if (op.kind != DrawOp::Kind::Text || op.text.size() < 3 || !op.text.startsWith(u' ') || !op.text.endsWith(u' '))
+      continue;
+    bool ok = false;
+    const int d = op.text.trimmed().toInt(&ok);
+    if (ok) out[d] = &op;
+  }
+  return out;
+}
+
+std::vector<const DrawOp*> TextsOnRow(const DisplayList& ops, double row) {
+  std::vector<const DrawOp*> out;
+  for (const DrawOp& op : ops)
+    if (op.kind == DrawOp::Kind::Text && std::abs(op.row() - row) < 1e-4) out.push_back(&op);
+  return out;
+}
+
+QString Joined(const std::vector<const DrawOp*>& ops) {
+  QString s;
+  for (const DrawOp* op : ops) s += op->text;
+  return s;
 }
 
 QByteArray RunTool(const QString& program, const QStringList& args) {

@@ -8,7 +8,11 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <array>
+#include <initializer_list>
+#include <map>
 #include <memory>
+#include <vector>
 
 #include "app/app_state.h"
 #include "render/common/dialogs.h"
@@ -41,6 +45,20 @@ QByteArray RunTool(const QString& program, const QStringList& args);
 QString PdfText(const QString& path);
 // The PDF file's information lines (pages, page size).
 QString PdfInfo(const QString& path);
+
+// Holiday files and records.
+using Holidays = std::vector<std::array<int, 3>>;  // year, month, day
+void WriteHolidays(const WorkDir& dir, const char* file, const Holidays& days);
+QByteArray Recs(std::initializer_list<const char*> eightByteRecords);
+
+// The date-heading flags of the print settings.
+void UseStyle(PrintSettings& s, int weekdayEnglish, int weekdayJapanese, int allEnglish);
+
+// Reading a drawn page: the day numbers (" 5 " -> its op), the texts on one character
+// row, and texts joined.
+std::map<int, const DrawOp*> Days(const DisplayList& ops);
+std::vector<const DrawOp*> TextsOnRow(const DisplayList& ops, double row);
+QString Joined(const std::vector<const DrawOp*>& ops);
 
 // A complete context for renderer tests: state, scripted dialogs, a printer that
 // prints to a PDF file in the working folder, and a preview canvas.
