@@ -3,6 +3,7 @@
 #include "render/grid/fixed_page.h"
 #include "render/grid/neighbour_grids.h"
 #include "render/landscape/landscape_page.h"
+#include "render/trip/trip_sheet.h"
 
 namespace tk {
 
@@ -41,12 +42,15 @@ std::vector<LayoutRow> BuildTable() {
   add(10, G::PNT2, 6, markHol, F::Portrait, V::MarkHol, 3, a4Tate, 12, tall, {}, {});
   add(11, G::PNT3, 0, QStringLiteral("メモ欄なし"), F::Fixed, V::None, 4, fixed, 1, QSize(31, 31), {PrintFixed},
       {PreviewFixed});
-  add(12, G::PNT21, 1, satRed, F::Trip, V::SatRed, 3, trip, 14, tall, {}, {});
-  add(13, G::PNT21, 2, satBlue, F::Trip, V::SatBlue, 3, trip, 15, tall, {}, {});
-  add(14, G::PNT21, 3, shadeSatHol, F::Trip, V::ShadeSatHol, 3, trip, 16, tallShade, {}, {});
-  add(15, G::PNT21, 4, shadeHol, F::Trip, V::ShadeHol, 3, trip, 17, tallShade, {}, {});
-  add(16, G::PNT21, 5, markSatHol, F::Trip, V::MarkSatHol, 3, trip, 18, tall, {}, {});
-  add(17, G::PNT21, 6, markHol, F::Trip, V::MarkHol, 3, trip, 19, tall, {}, {});
+  add(12, G::PNT21, 1, satRed, F::Trip, V::SatRed, 3, trip, 14, tall, {PrintTripSatRed}, {PreviewTripSatRed});
+  add(13, G::PNT21, 2, satBlue, F::Trip, V::SatBlue, 3, trip, 15, tall, {PrintTripSatBlue}, {PreviewTripSatBlue});
+  add(14, G::PNT21, 3, shadeSatHol, F::Trip, V::ShadeSatHol, 3, trip, 16, tallShade, {PrintTripShadeSatHol},
+      {PreviewTripShadeSatHol});
+  add(15, G::PNT21, 4, shadeHol, F::Trip, V::ShadeHol, 3, trip, 17, tallShade, {PrintTripShadeHol},
+      {PreviewTripShadeHol});
+  add(16, G::PNT21, 5, markSatHol, F::Trip, V::MarkSatHol, 3, trip, 18, tall, {PrintTripMarkSatHol},
+      {PreviewTripMarkSatHol});
+  add(17, G::PNT21, 6, markHol, F::Trip, V::MarkHol, 3, trip, 19, tall, {PrintTripMarkHol}, {PreviewTripMarkHol});
   // The three-month pages draw the two small grids first, on the same sheet.
   add(18, G::PNT12, 1, satRed, F::ThreeMonth, V::SatRed, 3, a4Tate, 20, three, {}, {});
   add(19, G::PNT12, 2, satBlue, F::ThreeMonth, V::SatBlue, 3, a4Tate, 21, three, {}, {});

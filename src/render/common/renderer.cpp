@@ -40,6 +40,7 @@ void CancelPage() { throw RenderStop(RenderStop::Cause::UserCancel, QString()); 
 
 QString MarginReason() { return QStringLiteral("余白の値が数値ではありません"); }
 QString FileReason(const QString& fileName) { return fileName + QStringLiteral(" を読めません"); }
+QString FontSizeReason() { return QStringLiteral("印刷フォントの大きさが正しくありません"); }
 
 double ReadMargin(const QString& text) {
   auto v = ReadStrict(text);

@@ -28,6 +28,7 @@ struct RenderStop : std::exception {
 // Reasons told to the user.
 QString MarginReason();                       // "余白の値が数値ではありません"
 QString FileReason(const QString& fileName);  // "<file> を読めません"
+QString FontSizeReason();                     // "印刷フォントの大きさが正しくありません"
 
 // A margin box's text read strictly as millimetres; anything that is not a finite
 // number stops the page.

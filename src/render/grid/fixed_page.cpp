@@ -43,7 +43,7 @@ void DrawFixedPage(AppState& st, DrawingSurface& surface, int orientation) {
   const int firstWeekday = st.month.firstWeekday;
 
   const float size = st.settings.FontSizeValue() - 1;
-  if (!std::isfinite(size) || size <= 0) StopPage(QStringLiteral("印刷フォントの大きさが正しくありません"));
+  if (!std::isfinite(size) || size <= 0) StopPage(FontSizeReason());
   surface.SetFontSize(size);
   origin.hScale = 1;
 
