@@ -559,7 +559,7 @@ TEST(Robustness, BadMarginsAndAbsurdSettingsNeverCrash) {
     Program p;
     p.dir.Write("Formdata.dat", EncodeCp932(QString::fromUtf8(line)));
     p.Print("2024", "3");
-    for (int templateNo : {1, 3, 11}) {
+    for (int templateNo : {1, 3, 11, 14, 17}) {
       const LayoutRow* row = FindLayout(templateNo);
       p.f5().LayoutClick(row->group, row->index);
       for (const char* m : margins) {
@@ -579,6 +579,47 @@ TEST(Robustness, BadMarginsAndAbsurdSettingsNeverCrash) {
         EXPECT_FALSE(p.app->state.rendering);
       }
     }
+  }
+}
+
+}  // namespace
+}  // namespace tk
+
+namespace tk {
+namespace {
+
+TEST(TripFromThePrintWindow, EveryItemPreviewsAndPrintsWithItsButton) {
+  Program p;
+  p.Print("2024", "3");
+  for (int index = 1; index <= 6; ++index) {
+    const LayoutRow* row = FindLayout(MenuGroup::PNT21, index);
+    SCOPED_TRACE(row->templateNo);
+    ASSERT_TRUE(p.f5().layoutItem(MenuGroup::PNT21, index)->isEnabled());
+    p.f5().LayoutClick(MenuGroup::PNT21, index);
+    ASSERT_EQ(p.app->state.templateNo, row->templateNo);
+    p.dialogs.shown.clear();
+    p.f5().Command13Click();
+    PreviewWindow& f6 = p.app->form6();
+    EXPECT_TRUE(f6.isVisible());
+    EXPECT_EQ(f6.windowTitle(), "印刷プレビュー[A4縦]");
+    EXPECT_TRUE(p.dialogs.shown.empty());
+    size_t days = 0, dots = 0;
+    for (const DrawOp& op : p.app->canvas.ops()) {
+      days += op.text == " 31 ";
+      dots += op.dots.size();
+    }
+    EXPECT_EQ(days, 1u);
+    EXPECT_EQ(dots > 0, row->variant == DayMarking::ShadeSatHol || row->variant == DayMarking::ShadeHol);
+    f6.Command1Click();
+
+    QFile::remove(p.dir.file("print.pdf"));
+    p.f5().pictureButton(row->button)->click();
+    EXPECT_EQ(p.dialogs.Titles(), row->templateNo == 15 ? QStringList() : QStringList({"注意"}));
+    ASSERT_TRUE(p.dir.Exists("print.pdf"));
+    const QString text = test::PdfText(p.dir.file("print.pdf"));
+    EXPECT_TRUE(text.contains(QString::fromUtf8("2024年3月")));
+    EXPECT_TRUE(text.contains(QString::fromUtf8("用件・目的")));
+    EXPECT_FALSE(p.app->printer.HasPendingPage());
   }
 }
 
