@@ -81,3 +81,24 @@ void BM_MarginRedrawLandscapeShaded(benchmark::State& state) {
 BENCHMARK(BM_MarginRedrawLandscapeShaded)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+namespace {
+
+void BM_PreviewCommandTripShaded(benchmark::State& state) {
+  PreviewRig rig(14);
+  for (auto _ : state) rig.app->form5().Command13Click();
+}
+BENCHMARK(BM_PreviewCommandTripShaded)->Unit(benchmark::kMillisecond);
+
+void BM_MarginRedrawTripShaded(benchmark::State& state) {
+  PreviewRig rig(14);
+  rig.app->form5().Command13Click();
+  int margin = 0;
+  for (auto _ : state) {
+    rig.app->form6().text1()->setText(QString::number(++margin % 20));
+    rig.app->form6().Timer1Tick();
+  }
+}
+BENCHMARK(BM_MarginRedrawTripShaded)->Unit(benchmark::kMillisecond);
+
+}  // namespace

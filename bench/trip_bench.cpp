@@ -1,0 +1,80 @@
+// The shaded business-trip sheet (template 14): recorded only, drawn on the preview
+// canvas, and printed to a PDF file.
+
+#include <benchmark/benchmark.h>
+
+#include <QFileInfo>
+
+#include "bench_support.h"
+#include "render/common/drawing_surface.h"
+#include "render/common/renderer.h"
+#include "render/common/surfaces.h"
+#include "render/trip/trip_sheet.h"
+
+namespace tk {
+namespace {
+
+// The shipped holiday lists and March 2024 with its texts as the print command sets them.
+struct TripRig : BenchRig {
+  TripRig() : BenchRig({"Saizitsu.dat", "Kyuzitsu.dat"}) {
+    state.selection = {2024, 3, QStringLiteral("2024"), QStringLiteral("3")};
+    PrintSettings& s = state.settings;
+    s.fontName = SettingValue::Str(QStringLiteral("ＭＳ Ｐゴシック"));
+    s.fontSize = SettingValue::Num(15);
+    s.dateStyleWeekdayJapanese = SettingValue::Num(1);
+    s.nameFieldOff = SettingValue::Num(0);
+    s.frameBold = SettingValue::Num(1);
+  }
+};
+
+void RecordSheet(benchmark::State& bs, const TripProfile& profile) {
+  TripRig rig;
+  SetTripOrigin(rig.state, profile);
+  size_t ops = 0, dots = 0;
+  for (auto _ : bs) {
+    RecordingSurface s;
+    DrawTripSheet(rig.state, s, profile);
+    ops = s.ops().size();
+    benchmark::DoNotOptimize(s.ops().data());
+  }
+  for (const DrawOp& op : [&] {
+         RecordingSurface s;
+         DrawTripSheet(rig.state, s, profile);
+         return s.ops();
+       }())
+    dots += op.dots.size();
+  bs.counters["ops"] = double(ops);
+  bs.counters["dots"] = double(dots);
+}
+
+void BM_TripRecordShadeSatHol(benchmark::State& bs) { RecordSheet(bs, TripPrinterProfile(DayMarking::ShadeSatHol)); }
+BENCHMARK(BM_TripRecordShadeSatHol)->Unit(benchmark::kMicrosecond);
+void BM_TripRecordSatRed(benchmark::State& bs) { RecordSheet(bs, TripPrinterProfile(DayMarking::SatRed)); }
+BENCHMARK(BM_TripRecordSatRed)->Unit(benchmark::kMicrosecond);
+
+// The preview redraw's drawing: canvas cleared, the sheet drawn and painted into the image.
+void BM_TripPreviewShadeSatHolToImage(benchmark::State& bs) {
+  TripRig rig;
+  for (auto _ : bs) {
+    rig.canvas.ClearWhite();
+    if (RunPreviewRenderers(rig.ctx, {PreviewTripShadeSatHol})) bs.SkipWithError("preview stopped");
+    benchmark::DoNotOptimize(rig.canvas.Image().constBits());
+  }
+}
+BENCHMARK(BM_TripPreviewShadeSatHolToImage)->Unit(benchmark::kMillisecond);
+
+// The whole print job: warning, dialog, sheet, PDF.
+void PrintToPdf(benchmark::State& bs, void (*renderer)(AppContext&)) {
+  TripRig rig;
+  for (auto _ : bs)
+    if (!RunPrinterJob(rig.ctx, {renderer})) bs.SkipWithError("job stopped");
+  bs.counters["pdf_bytes"] = double(QFileInfo(rig.dir.filePath("bench.pdf")).size());
+}
+
+void BM_TripPrintShadeSatHolToPdf(benchmark::State& bs) { PrintToPdf(bs, PrintTripShadeSatHol); }
+BENCHMARK(BM_TripPrintShadeSatHolToPdf)->Unit(benchmark::kMillisecond);
+void BM_TripPrintSatRedToPdf(benchmark::State& bs) { PrintToPdf(bs, PrintTripSatRed); }
+BENCHMARK(BM_TripPrintSatRedToPdf)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace tk
