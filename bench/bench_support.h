@@ -1,8 +1,11 @@
 #pragma once
 // A working folder with shipped data files, and a context around it, for benchmarks.
 
+#include <benchmark/benchmark.h>
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPageSize>
 #include <QPrinter>
 #include <QTemporaryDir>
@@ -10,6 +13,7 @@
 
 #include "app/app_state.h"
 #include "render/common/dialogs.h"
+#include "render/common/renderer.h"
 #include "render/common/surfaces.h"
 
 namespace tk {
@@ -37,5 +41,25 @@ struct BenchRig {
   }
   ~BenchRig() { QDir::setCurrent(oldDir); }
 };
+
+// The preview redraw's drawing: canvas cleared, the page drawn and painted into the image.
+inline void RunPreviewsToImage(benchmark::State& bs, BenchRig& rig, void (*renderer)(AppContext&)) {
+  for (auto _ : bs) {
+    rig.canvas.ClearWhite();
+    if (RunPreviewRenderers(rig.ctx, {renderer})) bs.SkipWithError("preview stopped");
+    benchmark::DoNotOptimize(rig.canvas.Image().constBits());
+  }
+}
+
+// One whole print job a pass, to the PDF file; answers are the message boxes' answers
+// of each job.
+inline void RunJobsToPdf(benchmark::State& bs, BenchRig& rig, void (*renderer)(AppContext&),
+                         std::initializer_list<MsgResult> answers = {}) {
+  for (auto _ : bs) {
+    rig.dialogs.answers.assign(answers.begin(), answers.end());
+    if (!RunPrinterJob(rig.ctx, {renderer})) bs.SkipWithError("job stopped");
+  }
+  bs.counters["pdf_bytes"] = double(QFileInfo(rig.dir.filePath("bench.pdf")).size());
+}
 
 }  // namespace tk

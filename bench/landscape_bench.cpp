@@ -53,11 +53,7 @@ BENCHMARK(BM_LandscapeRecordShadeSatHol)->Unit(benchmark::kMicrosecond);
 // The preview redraw: canvas cleared, the page drawn and painted into the image.
 void PreviewToImage(benchmark::State& bs, void (*renderer)(AppContext&)) {
   LandscapeRig rig;
-  for (auto _ : bs) {
-    rig.canvas.ClearWhite();
-    if (RunPreviewRenderers(rig.ctx, {renderer})) bs.SkipWithError("preview stopped");
-    benchmark::DoNotOptimize(rig.canvas.Image().constBits());
-  }
+  RunPreviewsToImage(bs, rig, renderer);
 }
 
 void BM_LandscapePreviewSatRedToImage(benchmark::State& bs) { PreviewToImage(bs, PreviewLandscapeSatRed); }
@@ -68,11 +64,7 @@ BENCHMARK(BM_LandscapePreviewShadeSatHolToImage)->Unit(benchmark::kMillisecond);
 // The whole print job: questions answered to show everything, page, PDF.
 void PrintToPdf(benchmark::State& bs, void (*renderer)(AppContext&)) {
   LandscapeRig rig;
-  for (auto _ : bs) {
-    rig.dialogs.answers = {MsgResult::Yes, MsgResult::No, MsgResult::No, MsgResult::No, MsgResult::Yes};
-    if (!RunPrinterJob(rig.ctx, {renderer})) bs.SkipWithError("job stopped");
-  }
-  bs.counters["pdf_bytes"] = double(QFileInfo(rig.dir.filePath("bench.pdf")).size());
+  RunJobsToPdf(bs, rig, renderer, {MsgResult::Yes, MsgResult::No, MsgResult::No, MsgResult::No, MsgResult::Yes});
 }
 
 void BM_LandscapePrintSatRedToPdf(benchmark::State& bs) { PrintToPdf(bs, PrintLandscapeSatRed); }

@@ -35,14 +35,10 @@ void RecordSheet(benchmark::State& bs, const TripProfile& profile) {
     RecordingSurface s;
     DrawTripSheet(rig.state, s, profile);
     ops = s.ops().size();
+    dots = 0;
+    for (const DrawOp& op : s.ops()) dots += op.dots.size();
     benchmark::DoNotOptimize(s.ops().data());
   }
-  for (const DrawOp& op : [&] {
-         RecordingSurface s;
-         DrawTripSheet(rig.state, s, profile);
-         return s.ops();
-       }())
-    dots += op.dots.size();
   bs.counters["ops"] = double(ops);
   bs.counters["dots"] = double(dots);
 }
@@ -55,20 +51,14 @@ BENCHMARK(BM_TripRecordSatRed)->Unit(benchmark::kMicrosecond);
 // The preview redraw's drawing: canvas cleared, the sheet drawn and painted into the image.
 void BM_TripPreviewShadeSatHolToImage(benchmark::State& bs) {
   TripRig rig;
-  for (auto _ : bs) {
-    rig.canvas.ClearWhite();
-    if (RunPreviewRenderers(rig.ctx, {PreviewTripShadeSatHol})) bs.SkipWithError("preview stopped");
-    benchmark::DoNotOptimize(rig.canvas.Image().constBits());
-  }
+  RunPreviewsToImage(bs, rig, PreviewTripShadeSatHol);
 }
 BENCHMARK(BM_TripPreviewShadeSatHolToImage)->Unit(benchmark::kMillisecond);
 
 // The whole print job: warning, dialog, sheet, PDF.
 void PrintToPdf(benchmark::State& bs, void (*renderer)(AppContext&)) {
   TripRig rig;
-  for (auto _ : bs)
-    if (!RunPrinterJob(rig.ctx, {renderer})) bs.SkipWithError("job stopped");
-  bs.counters["pdf_bytes"] = double(QFileInfo(rig.dir.filePath("bench.pdf")).size());
+  RunJobsToPdf(bs, rig, renderer);
 }
 
 void BM_TripPrintShadeSatHolToPdf(benchmark::State& bs) { PrintToPdf(bs, PrintTripShadeSatHol); }

@@ -43,6 +43,10 @@ void LoadHolidayTablesOrStop(AppState& st);
 // stops the page.
 int ComputeMonthOrStop(AppState& st);
 
+// The start of a month page: character units, black, both holiday files loaded, the
+// month worked out, hScale 1. Returns the days in the month.
+int BeginMonthPage(AppState& st, DrawingSurface& surface);
+
 // Opens the print dialog; a Cancel cancels the page.
 void ShowPrintDialogOrStop(AppContext& ctx);
 

@@ -189,12 +189,8 @@ void DrawTripSheet(AppState& st, DrawingSurface& s, const TripProfile& p) {
   // The rows' height term takes the square root of S / 20.
   if (!std::isfinite(S) || (p.rowTextFollowsSize && S < 0)) StopPage(FontSizeReason());
 
-  s.SetCharacterUnits();
-  s.SetForeColour(ColourBlack);
-  LoadHolidayTablesOrStop(st);
-  const int N = ComputeMonthOrStop(st);
+  const int N = BeginMonthPage(st, s);
   const int firstWeekday = st.month.firstWeekday;
-  st.origin.hScale = 1;
 
   const CalendarSelection& sel = st.selection;
   const double X = st.origin.originX;
