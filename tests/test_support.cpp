@@ -51,6 +51,12 @@ void UseStyle(PrintSettings& s, int weekdayEnglish, int weekdayJapanese, int all
   s.dateStyleAllEnglish = SettingValue::Num(allEnglish);
 }
 
+void UseFrame(PrintSettings& s, int bold, int thin, int none) {
+  s.frameBold = SettingValue::Num(bold);
+  s.frameThin = SettingValue::Num(thin);
+  s.frameNone = SettingValue::Num(none);
+}
+
 std::map<int, const DrawOp*> Days(const DisplayList& ops) {
   std::map<int, const DrawOp*> out;
   for (const DrawOp& op : ops) {

@@ -53,6 +53,8 @@ QByteArray Recs(std::initializer_list<const char*> eightByteRecords);
 
 // The date-heading flags of the print settings.
 void UseStyle(PrintSettings& s, int weekdayEnglish, int weekdayJapanese, int allEnglish);
+// The three frame flags.
+void UseFrame(PrintSettings& s, int bold, int thin, int none);
 
 // Reading a drawn page: the day numbers (" 5 " -> its op), the texts on one character
 // row, and texts joined.

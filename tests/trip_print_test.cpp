@@ -39,8 +39,7 @@ void MonthAndSettings(AppState& st, int year = 2024, int month = 3) {
   st.settings.fontSize = SettingValue::Num(15);
   test::UseStyle(st.settings, 0, 1, 0);
   st.settings.nameFieldOff = SettingValue::Num(0);
-  st.settings.frameBold = SettingValue::Num(1);
-  st.settings.frameNone = SettingValue::Num(0);
+  test::UseFrame(st.settings, 1, 0, 0);
 }
 
 QString Notice(const ScriptedDialogs& d) {

@@ -24,23 +24,11 @@ AppState SheetState(int year, int month, double S = 15) {
   st.selection = {double(year), float(month), QString::number(year), QString::number(month)};
   st.boxes.form6Text1 = "0";
   st.boxes.form6Text2 = "0";
-  st.settings.fontName = SettingValue::Str(QStringLiteral("ＭＳ Ｐゴシック"));
-  st.settings.fontBold = SettingValue::Bool(false);
-  st.settings.fontItalic = SettingValue::Bool(false);
   st.settings.fontSize = SettingValue::Num(S);
-  test::UseStyle(st.settings, 0, 1, 0);
-  st.settings.nameFieldOn = SettingValue::Num(1);
   st.settings.nameFieldOff = SettingValue::Num(0);
-  st.settings.frameBold = SettingValue::Num(1);
-  st.settings.frameThin = SettingValue::Num(0);
-  st.settings.frameNone = SettingValue::Num(0);
+  test::UseStyle(st.settings, 0, 1, 0);
+  test::UseFrame(st.settings, 1, 0, 0);
   return st;
-}
-
-void SetFrame(AppState& st, int bold, int thin, int none) {
-  st.settings.frameBold = SettingValue::Num(bold);
-  st.settings.frameThin = SettingValue::Num(thin);
-  st.settings.frameNone = SettingValue::Num(none);
 }
 
 // The sheet as a renderer draws it once its dialogs are done. lineFactor 1: a printed
@@ -438,7 +426,7 @@ TEST_F(TripSheetTest, FrameFormsOfPrinterAndPreviews) {
     for (const Form& f : forms) {
       SCOPED_TRACE(int(f.profile->variant));
       AppState st = SheetState(2024, 3);
-      SetFrame(st, c.bold, c.thin, c.none);
+      test::UseFrame(st.settings, c.bold, c.thin, c.none);
       const auto s = Draw(st, *f.profile);
       const double Y = st.origin.originY, B = 61.3;
       const auto rules = FullRules(s->ops(), st.origin.lineOriginX);
@@ -610,7 +598,7 @@ TEST_F(TripSheetTest, HugeMarginsEndInTheSameNumberOfOps) {
                                &TripPreviewProfile(V::MarkSatHol)}) {
     SCOPED_TRACE(int(p->variant));
     AppState st = SheetState(2024, 3);
-    SetFrame(st, 1, 0, 0);
+    test::UseFrame(st.settings, 1, 0, 0);
     const auto base = Draw(st, *p);
     size_t baseDots = 0;
     for (const DrawOp& op : base->ops()) baseDots += op.dots.size();
