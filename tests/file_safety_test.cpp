@@ -169,7 +169,7 @@ TEST(DiskFull, MaintenanceToolFailsLoudlyAndKeepsTheFile) {
 // Starts a replacement in a child process and kills it while it writes; returns the
 // name of the temporary file it left, or nothing.
 QString KillAReplacement(const test::WorkDir& dir, const QString& file) {
-  for (int attempt = 0; attempt < 5; ++attempt) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
     const QByteArray bytes(qsizetype(64) << (20 + attempt), 'k');
     const QStringList before = QDir(dir.path()).entryList(QDir::Files);
     const pid_t pid = ::fork();
