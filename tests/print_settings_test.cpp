@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/cp932.h"
+#include "app/numbers.h"
 #include "printwindow/print_settings.h"
 #include "test_support.h"
 
@@ -24,52 +25,130 @@ TEST(SettingsFile, DefaultLineRoundTrips) {
   EXPECT_EQ(dir.Read("Formdata.dat"), shipped);
 }
 
-TEST(SettingsFile, FieldFormsAreReadAsTheyAreWritten) {
-  struct Case { const char* line; int read; const char* written; } cases[] = {
-      // a face name with a comma, a fraction, a flag of 2 kept as it is
-      {"2,1,1,0,0,1,0,0,\"Font, Inc\",#TRUE#,#FALSE#,10.5\r\n", 12, "2,1,1,0,0,1,0,0,\"Font, Inc\",#TRUE#,#FALSE#,10.5\r\n"},
-      // blanks before fields, LF line end, empty fields
-      {" 0, 1,,0,0,1,0,0, \"ＭＳ 明朝\",#false#,#TRUE#,12\n", 12, "0,1,,0,0,1,0,0,\"ＭＳ 明朝\",#FALSE#,#TRUE#,12\r\n"},
-      // an unquoted face name is a text; an unclosed quote runs to the line end
-      {"0,1,1,0,0,1,0,0,IPAGothic,#FALSE#,#FALSE#,\"15\r\n", 12, "0,1,1,0,0,1,0,0,\"IPAGothic\",#FALSE#,#FALSE#,\"15\"\r\n"},
+TEST(SettingsFile, FieldsNotSetAreWrittenBackAsStored) {
+  // A line end other than CR LF makes the save write; every field keeps its bytes.
+  struct Case { QByteArray stored; QByteArray written; } cases[] = {
+      // a face name with a comma, a fraction, a flag of 2
+      {"2,1,1,0,0,1,0,0,\"Font, Inc\",#TRUE#,#FALSE#,10.5\n", "2,1,1,0,0,1,0,0,\"Font, Inc\",#TRUE#,#FALSE#,10.5\r\n"},
+      // blanks before fields, empty fields, booleans in small letters
+      {" 0, 1,,0,0,1,0,0, \"x\",#false#,#TRUE#,12\n", " 0, 1,,0,0,1,0,0, \"x\",#false#,#TRUE#,12\r\n"},
+      // an unquoted face, a quote inside it, an unclosed quote at the end of the line
+      {"0,1,1,0,0,1,0,0,MS\"P,#FALSE#,#FALSE#,\"15\n", "0,1,1,0,0,1,0,0,MS\"P,#FALSE#,#FALSE#,\"15\r\n"},
+      // numbers a single-precision form would change
+      {"0,1,1,0,0,1,0,16777217,\"a\",#FALSE#,#FALSE#,1e300\n", "0,1,1,0,0,1,0,16777217,\"a\",#FALSE#,#FALSE#,1e300\r\n"},
+      // bytes that are not CP932, quoted and not
+      {"0,1,1,0,0,1,0,0,\"\x82\x20\xff\",#FALSE#,#FALSE#,\xa0\xfd\n",
+       "0,1,1,0,0,1,0,0,\"\x82\x20\xff\",#FALSE#,#FALSE#,\xa0\xfd\r\n"},
       // more than twelve fields: the rest is not read
-      {"0,1,1,0,0,1,0,0,\"a\",#FALSE#,#FALSE#,9,extra,more\r\n", 12, "0,1,1,0,0,1,0,0,\"a\",#FALSE#,#FALSE#,9\r\n"},
+      {"0,1,1,0,0,1,0,0,\"a\",#FALSE#,#FALSE#,9,extra,more\r\n", "0,1,1,0,0,1,0,0,\"a\",#FALSE#,#FALSE#,9\r\n"},
+      // fields over two lines; an unclosed quote that is not last is closed, or it
+      // would take the fields after it
+      {"0,\"abc\r\n1,0,0,1,0,0,a,#FALSE#,#FALSE#,9\r\n", "0,\"abc\",1,0,0,1,0,0,a,#FALSE#,#FALSE#,9\r\n"},
+      // a quote closed on a later line holds the line end
+      {"0,\"a\r\nb\",1,0,0,1,0,0,c,#FALSE#,#FALSE#,9\n", "0,\"a\r\nb\",1,0,0,1,0,0,c,#FALSE#,#FALSE#,9\r\n"},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored.toStdString());
     test::WorkDir dir;
-    dir.Write("Formdata.dat", Line(c.line));
+    dir.Write("Formdata.dat", c.stored);
     PrintSettings s;
-    EXPECT_TRUE(LoadFormData(s)) << c.line;
+    ASSERT_TRUE(LoadFormData(s));
     ASSERT_TRUE(SaveFormData(s));
-    EXPECT_EQ(DecodeCp932(dir.Read("Formdata.dat")), QString::fromUtf8(c.written)) << c.line;
+    EXPECT_EQ(dir.Read("Formdata.dat"), c.written);
+    // Read back, the values are the same.
+    PrintSettings again;
+    ASSERT_TRUE(LoadFormData(again));
+    for (int f = 0; f < PrintSettings::kFieldCount; ++f) EXPECT_EQ(again.at(f), s.at(f)) << f;
+    // A setting set in this run is written in its own form; the others stay.
+    again.Set(PrintSettings::FrameThin, SettingValue::Num(1));
+    ASSERT_TRUE(SaveFormData(again));
+    QList<QByteArray> before = c.written.chopped(2).split(',');
+    QList<QByteArray> after = dir.Read("Formdata.dat").chopped(2).split(',');
+    ASSERT_EQ(after.size(), before.size());
+    before[PrintSettings::FrameThin] = "1";
+    EXPECT_EQ(after, before);
   }
 }
 
-TEST(SettingsFile, ShortOrMissingFilesFailWithoutLosingTheStoredFields) {
+TEST(SettingsFile, SetNumbersTakeTheirShortForm) {
+  test::WorkDir dir;
+  dir.Write("Formdata.dat", "0,1,1,0,0,1,0,0,\"a\",#FALSE#,#FALSE#,15.0\r\n");
+  PrintSettings s;
+  ASSERT_TRUE(LoadFormData(s));
+  s.Set(PrintSettings::FontSize, SettingValue::Num(float(16777217)));
+  s.Set(PrintSettings::FrameBold, SettingValue::Num(1));  // set, though the same value
+  ASSERT_TRUE(SaveFormData(s));
+  EXPECT_EQ(dir.Read("Formdata.dat"),
+            "0,1,1,0,0,1,0,0,\"a\",#FALSE#,#FALSE#," + SettingNumberText(16777216).toLatin1() + "\r\n");
+  // Update leaves a value that is already in use alone.
+  s.Update(PrintSettings::FontItalic, SettingValue::Bool(false));
+  EXPECT_FALSE(s.set[PrintSettings::FontItalic]);
+  s.Update(PrintSettings::FontItalic, SettingValue::Bool(true));
+  EXPECT_TRUE(s.set[PrintSettings::FontItalic]);
+}
+
+TEST(SettingsFile, AFileNotReadWholeIsKeptUnlessASettingIsSet) {
   test::WorkDir dir;
   PrintSettings none;
   EXPECT_FALSE(LoadFormData(none));  // missing
-  EXPECT_FALSE(none.AnyKnown());
-  ASSERT_TRUE(SaveFormData(none));   // nothing known: nothing written
+  EXPECT_EQ(none.at(PrintSettings::NameFieldOff), SettingValue::Num(1));  // the design values
+  EXPECT_EQ(none.fontName, SettingValue::Str(QString::fromUtf8("ＭＳ Ｐゴシック")));
+  ASSERT_TRUE(SaveFormData(none));  // nothing loaded or set: nothing written
   EXPECT_FALSE(dir.Exists("Formdata.dat"));
 
-  dir.Write("Formdata.dat", Line("0,1,1,0,0,1,0,0\r\n"));
-  PrintSettings eight;
-  EXPECT_FALSE(LoadFormData(eight));
-  EXPECT_TRUE(eight.known[7]);
-  EXPECT_FALSE(eight.known[8]);
-  EXPECT_TRUE(eight.fontName.isEmpty());
+  // Fields read before the end of the file do not count as loaded.
+  dir.Write("Formdata.dat", "1,0,1\r\n");
+  PrintSettings shortFile;
+  EXPECT_FALSE(LoadFormData(shortFile));
+  EXPECT_EQ(shortFile.nameFieldOn, SettingValue::Num(0));
+  ASSERT_TRUE(SaveFormData(shortFile));
+  EXPECT_EQ(dir.Read("Formdata.dat"), "1,0,1\r\n");
+  // A setting set now: only it is new, the fields read are kept as they were.
+  shortFile.Set(PrintSettings::FrameNone, SettingValue::Num(1));
+  ASSERT_TRUE(SaveFormData(shortFile));
+  EXPECT_EQ(dir.Read("Formdata.dat"), "1,0,1,,,,,1,,,,\r\n");
 
-  dir.Write("Formdata.dat", Line("1,0,0,1,0,0,1,0,\"ＭＳ 明朝\",#TRUE#,#TRUE#,11\r\n"));
+  // Set in this run without any reading: the stored fields are kept.
+  dir.Write("Formdata.dat", EncodeCp932(QString::fromUtf8("1,0,0,1,0,0,1,0,\"ＭＳ 明朝\",#TRUE#,#TRUE#,11\r\n")));
   PrintSettings partly;
-  partly.Set(PrintSettings::FrameNone, SettingValue::Num(1));  // set in this run, nothing loaded
+  partly.Set(PrintSettings::FrameNone, SettingValue::Num(1));
   ASSERT_TRUE(SaveFormData(partly));
   EXPECT_EQ(DecodeCp932(dir.Read("Formdata.dat")),
             QString::fromUtf8("1,0,0,1,0,0,1,1,\"ＭＳ 明朝\",#TRUE#,#TRUE#,11\r\n"));
+}
 
-  dir.Write("Formdata.dat", QByteArray("\xff\xfe\x82", 3) + QByteArray(2000000, 'x'));  // garbage, oversized
-  PrintSettings garbage;
-  EXPECT_FALSE(LoadFormData(garbage));
+TEST(SettingsFile, LongFieldsAreReadWholeAndKept) {
+  test::WorkDir dir;
+  const QByteArray face(2'000'000, 'F');
+  const QByteArray big = "0,1,1,0,0,1,0,0,\"" + face + "\",#FALSE#,#FALSE#,15\r\n";
+  dir.Write("Formdata.dat", big);
+  PrintSettings s;
+  ASSERT_TRUE(LoadFormData(s));
+  EXPECT_EQ(s.fontName.text.size(), face.size());
+  ASSERT_TRUE(SaveFormData(s));
+  EXPECT_EQ(dir.Read("Formdata.dat"), big);
+  s.Set(PrintSettings::NameFieldOn, SettingValue::Num(1));
+  ASSERT_TRUE(SaveFormData(s));
+  EXPECT_EQ(dir.Read("Formdata.dat"), "1" + big.mid(1));
+}
+
+TEST(SettingsFile, AFileTooLongToReadIsNeverReplaced) {
+  test::WorkDir dir;
+  const QByteArray huge = "0,1,1,0,0,1,0,0,\"" + QByteArray(kSettingsFileReadLimit + 10, 'F') + "\",#FALSE#,#FALSE#,15\r\n";
+  dir.Write("Formdata.dat", huge);
+  PrintSettings s;
+  EXPECT_FALSE(LoadFormData(s));
+  EXPECT_TRUE(s.stored.unreadable);
+  EXPECT_EQ(s.fontName, SettingValue::Str(QString::fromUtf8("ＭＳ Ｐゴシック")));
+  EXPECT_TRUE(SaveFormData(s));  // nothing set: nothing to do
+  s.Set(PrintSettings::FrameNone, SettingValue::Num(1));
+  EXPECT_FALSE(SaveFormData(s));  // its face would be lost
+  EXPECT_EQ(dir.Read("Formdata.dat"), huge);
+  // Twelve fields within what is read: the rest is not read, as for any file.
+  const QByteArray tail = "0,1,1,0,0,1,0,0,\"a\",#FALSE#,#FALSE#,15\r\n" + QByteArray(kSettingsFileReadLimit, 'x');
+  dir.Write("Formdata.dat", tail);
+  PrintSettings t;
+  EXPECT_TRUE(LoadFormData(t));
 }
 
 TEST(SettingsFile, ValuesConvertByKind) {

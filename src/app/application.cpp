@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QWidget>
 
+#include "app/file_replace.h"
 #include "app/main_window.h"
 #include "holidays/holiday_editor.h"
 #include "preview/preview_window.h"
@@ -28,6 +29,9 @@ Application::Application(Dialogs& dialogs, QPrinter& printer)
       ctx{state, dialogs, this->printer, canvas},
       dialogs_(dialogs) {
   quit = [] { QCoreApplication::exit(0); };
+  // Temporary files of replacements that a crash or a kill interrupted.
+  RemoveStrayTempFiles(QString(), {QString::fromLatin1(kSettingsFile), QString::fromLatin1(kNationalHolidayFile),
+                                   QString::fromLatin1(kSpecialHolidayFile)});
   form1_ = std::make_unique<MainWindow>(*this);
 }
 
@@ -68,8 +72,8 @@ std::unique_ptr<HolidayEditor> Application::MakeEditor(HolidayListKind kind) {
 
 void Application::SaveSettings() {
   if (!SaveFormData(state.settings))
-    dialogs_.Message(QStringLiteral("お知らせ"), QStringLiteral("Formdata.dat を保存できません"), MsgButtons::Ok,
-                     MsgIcon::Warning, MsgResult::Ok);
+    dialogs_.Message(QStringLiteral("お知らせ"), SettingsNotSavedText(), MsgButtons::Ok, MsgIcon::Warning,
+                     MsgResult::Ok);
 }
 
 void Application::SaveSettingsAndQuit() {

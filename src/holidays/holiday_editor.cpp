@@ -261,6 +261,10 @@ void HolidayEditor::DeleteHighlighted() {
 void HolidayEditor::ReturnToMenu() {
   try {
     CompactHolidayFile(tables_, kind_, fileName());
+  } catch (const HolidayFileReplaceError& e) {
+    dialogs_.Message(QString::fromUtf8(kHolidayEditorErrorTitle), HolidayFileNotSavedText(e.fileName), MsgButtons::Ok,
+                     MsgIcon::Warning, MsgResult::Ok);
+    return;
   } catch (const std::exception&) {
     ShowError();
     return;

@@ -3,8 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
+#include "app/file_replace.h"
 #include "app/numbers.h"
 
 namespace tk {
@@ -81,11 +81,19 @@ void WriteHolidayRecord(const QString& path, int n, const HolidayRecord& record)
 }
 
 void WriteHolidayFileAtomically(const QString& path, const std::vector<HolidayRecord>& records) {
-  QSaveFile f(path);
-  if (!f.open(QIODevice::WriteOnly)) throw HolidayFileError(QFileInfo(path).fileName());
-  for (const HolidayRecord& r : records)
-    if (f.write(r.bytes.left(8)) != 8) throw HolidayFileError(QFileInfo(path).fileName());
-  if (!f.commit()) throw HolidayFileError(QFileInfo(path).fileName());
+  QByteArray bytes;
+  bytes.reserve(qsizetype(records.size()) * 8);
+  for (const HolidayRecord& r : records) {
+    QByteArray record = r.bytes.left(8);
+    while (record.size() < 8) record.append(' ');
+    bytes += record;
+  }
+  QString why;
+  if (!ReplaceFileContents(path, bytes, &why)) throw HolidayFileReplaceError(QFileInfo(path).fileName(), why);
+}
+
+QString HolidayFileNotSavedText(const QString& fileName) {
+  return fileName + QStringLiteral(" を保存できません(元のファイルはそのままです)");
 }
 
 void LoadHolidayTables(HolidayTables& t, const QString& dir) {

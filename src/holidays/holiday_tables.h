@@ -37,6 +37,15 @@ struct HolidayFileError : std::runtime_error {
       : std::runtime_error(file.toStdString()), fileName(file) {}
 };
 
+// A whole-file replacement that failed; the old file is still as it was.
+struct HolidayFileReplaceError : HolidayFileError {
+  QString reason;  // the step that failed and why
+  HolidayFileReplaceError(const QString& file, const QString& why) : HolidayFileError(file), reason(why) {}
+};
+
+// What the user is told when a holiday file could not be replaced.
+QString HolidayFileNotSavedText(const QString& fileName);
+
 // Reads every whole record of a file (a trailing partial record is ignored).
 // A missing file reads as an empty list.
 std::vector<HolidayRecord> ReadHolidayFile(const QString& path);
@@ -45,6 +54,8 @@ std::vector<HolidayRecord> ReadHolidayFile(const QString& path);
 void WriteHolidayRecord(const QString& path, int n, const HolidayRecord& record);
 
 // Replaces the whole file by the records, through a temporary file renamed over it.
+// Throws HolidayFileReplaceError, with the old file untouched, when any byte could
+// not be written and flushed to the disk.
 void WriteHolidayFileAtomically(const QString& path, const std::vector<HolidayRecord>& records);
 
 enum class HolidayKind { None, Special, National };

@@ -2,10 +2,11 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 #include "app/cp932.h"
+#include "app/file_replace.h"
 #include "app/numbers.h"
+#include "render/common/fonts.h"
 
 namespace tk {
 
@@ -52,26 +53,55 @@ SettingValue& PrintSettings::at(int field) {
 
 const SettingValue& PrintSettings::at(int field) const { return const_cast<PrintSettings*>(this)->at(field); }
 
-bool PrintSettings::AnyKnown() const {
-  for (bool k : known)
+bool PrintSettings::AnySet() const {
+  for (bool k : set)
     if (k) return true;
   return false;
 }
 
+SettingValue DesignSettingValue(int field) {
+  switch (field) {
+    case PrintSettings::NameFieldOff:
+    case PrintSettings::DateStyleWeekdayEnglish:
+    case PrintSettings::FrameBold: return SettingValue::Num(1);
+    case PrintSettings::FontName: return SettingValue::Str(kDefaultPrintFace);
+    case PrintSettings::FontItalic:
+    case PrintSettings::FontBold: return SettingValue::Bool(false);
+    case PrintSettings::FontSize: return SettingValue::Num(15);
+    default: return SettingValue::Num(0);
+  }
+}
+
 namespace {
 
-QString FormatValue(const SettingValue& v) {
+QByteArray FormatValue(const SettingValue& v) {
   switch (v.kind) {
-    case SettingValue::Kind::Empty: return QString();
-    case SettingValue::Kind::Number: return SettingNumberText(v.number);
-    case SettingValue::Kind::Text: return u'"' + v.text + u'"';
-    case SettingValue::Kind::Bool: return v.boolean ? QStringLiteral("#TRUE#") : QStringLiteral("#FALSE#");
+    case SettingValue::Kind::Empty: return QByteArray();
+    case SettingValue::Kind::Number: return SettingNumberText(v.number).toLatin1();
+    case SettingValue::Kind::Text: return '"' + EncodeCp932(v.text) + '"';
+    case SettingValue::Kind::Bool: return v.boolean ? QByteArrayLiteral("#TRUE#") : QByteArrayLiteral("#FALSE#");
   }
-  return QString();
+  return QByteArray();
 }
 
 QString PathIn(const QString& dir) {
   return dir.isEmpty() ? QString::fromLatin1(kSettingsFile) : QDir(dir).filePath(QString::fromLatin1(kSettingsFile));
+}
+
+bool Blank(char c) { return c == ' ' || c == '\t'; }
+bool LineEnd(char c) { return c == '\r' || c == '\n'; }
+
+// The position of the first non-blank byte of a field.
+qsizetype SkipBlanks(const QByteArray& b, qsizetype i) {
+  while (i < b.size() && Blank(b[i])) ++i;
+  return i;
+}
+
+// A field that opens a quote and never closes it runs to the end of its line; written
+// between commas it would take the fields after it, so it is written in its own form.
+bool UnclosedQuote(const QByteArray& raw) {
+  const qsizetype i = SkipBlanks(raw, 0);
+  return i < raw.size() && raw[i] == '"' && raw.indexOf('"', i + 1) < 0;
 }
 
 SettingValue ParseUnquoted(const QString& raw) {
@@ -83,80 +113,149 @@ SettingValue ParseUnquoted(const QString& raw) {
   return SettingValue::Str(t);
 }
 
+QByteArray JoinedLine(const std::array<QByteArray, PrintSettings::kFieldCount>& fields) {
+  QByteArray line;
+  for (int i = 0; i < PrintSettings::kFieldCount; ++i) {
+    if (i > 0) line += ',';
+    line += fields[i];
+  }
+  return line + "\r\n";
+}
+
+// Splits up to limit bytes; a field that may go on past them is not counted.
+StoredSettings Split(const QByteArray& b, bool cut) {
+  StoredSettings out;
+  const qsizetype len = b.size();
+  qsizetype i = 0;
+  int n = 0;
+  while (n < StoredSettings::kFieldCount && i < len) {
+    const qsizetype start = i;
+    qsizetype j = SkipBlanks(b, i);
+    bool open = false;
+    if (j < len && b[j] == '"') {
+      const qsizetype close = b.indexOf('"', j + 1);
+      if (close < 0) {  // an unclosed quote takes the rest of the line
+        open = true;
+        j = j + 1;
+        while (j < len && !LineEnd(b[j])) ++j;
+      } else {
+        j = close + 1;
+        while (j < len && b[j] != ',' && !LineEnd(b[j])) ++j;  // skip to the separator
+      }
+    } else {
+      while (j < len && b[j] != ',' && !LineEnd(b[j])) ++j;
+    }
+    // Cut short by the read limit: this field and the rest are unknown.
+    if (cut && (j >= len || open)) break;
+    out.raw[n++] = b.mid(start, j - start);
+    i = j;
+    // One separator: a comma, or a line end (CR LF, CR or LF).
+    if (i < len && b[i] == ',') ++i;
+    else if (i < len && b[i] == '\r') {
+      ++i;
+      if (i < len && b[i] == '\n') ++i;
+    } else if (i < len && b[i] == '\n') ++i;
+  }
+  out.whole = n == StoredSettings::kFieldCount;
+  out.unreadable = cut && !out.whole;
+  if (out.whole && !cut) {
+    std::array<QByteArray, PrintSettings::kFieldCount> fields;
+    for (int k = 0; k < PrintSettings::kFieldCount; ++k) fields[k] = *out.raw[k];
+    out.normal = JoinedLine(fields) == b;
+  }
+  return out;
+}
+
 }  // namespace
+
+SettingValue ParseSettingField(const QByteArray& raw) {
+  const qsizetype i = SkipBlanks(raw, 0);
+  if (i < raw.size() && raw[i] == '"') {
+    const qsizetype close = raw.indexOf('"', i + 1);
+    const qsizetype end = close < 0 ? raw.size() : close;
+    return SettingValue::Str(DecodeCp932(raw.mid(i + 1, end - i - 1)));
+  }
+  return ParseUnquoted(DecodeCp932(raw.mid(i)));
+}
+
+StoredSettings SplitSettingsFields(const QByteArray& fileBytes) { return Split(fileBytes, false); }
 
 QString FormatSettingsLine(const PrintSettings& s) {
   QStringList parts;
-  for (int i = 0; i < PrintSettings::kFieldCount; ++i) parts << FormatValue(s.at(i));
+  for (int i = 0; i < PrintSettings::kFieldCount; ++i) parts << DecodeCp932(FormatValue(s.at(i)));
   return parts.join(u',');
 }
 
 std::array<SettingValue, PrintSettings::kFieldCount> ParseSettingsFields(const QByteArray& bytes, int* fieldsRead) {
   std::array<SettingValue, PrintSettings::kFieldCount> out{};
-  const QString text = DecodeCp932(bytes);
+  const StoredSettings split = SplitSettingsFields(bytes);
   int n = 0;
-  qsizetype i = 0;
-  const qsizetype len = text.size();
-  while (n < PrintSettings::kFieldCount && i < len) {
-    while (i < len && (text[i] == u' ' || text[i] == u'\t')) ++i;
-    if (i < len && text[i] == u'"') {
-      qsizetype close = text.indexOf(u'"', i + 1);
-      if (close < 0) {  // an unclosed quote takes the rest of the line
-        qsizetype eol = i + 1;
-        while (eol < len && text[eol] != u'\r' && text[eol] != u'\n') ++eol;
-        out[n++] = SettingValue::Str(text.mid(i + 1, eol - i - 1));
-        i = eol;
-      } else {
-        out[n++] = SettingValue::Str(text.mid(i + 1, close - i - 1));
-        i = close + 1;
-        while (i < len && text[i] != u',' && text[i] != u'\r' && text[i] != u'\n') ++i;  // skip to separator
-      }
-    } else {
-      qsizetype end = i;
-      while (end < len && text[end] != u',' && text[end] != u'\r' && text[end] != u'\n') ++end;
-      out[n++] = ParseUnquoted(text.mid(i, end - i));
-      i = end;
-    }
-    // One separator: a comma, or a line end (CR LF, CR or LF).
-    if (i < len && text[i] == u',') ++i;
-    else if (i < len && text[i] == u'\r') { ++i; if (i < len && text[i] == u'\n') ++i; }
-    else if (i < len && text[i] == u'\n') ++i;
-  }
+  for (; n < PrintSettings::kFieldCount && split.raw[n]; ++n) out[n] = ParseSettingField(*split.raw[n]);
   if (fieldsRead) *fieldsRead = n;
   return out;
 }
 
-bool LoadFormData(PrintSettings& s, const QString& dir) {
+StoredSettings ReadStoredSettings(const QString& dir) {
+  StoredSettings out;
   QFile f(PathIn(dir));
-  if (!f.open(QIODevice::ReadOnly)) return false;
-  const QByteArray bytes = f.read(1 << 20);  // the file is one short line; more is never read
+  if (!f.exists()) {
+    out.read = true;
+    return out;
+  }
+  if (!f.open(QIODevice::ReadOnly)) {
+    out.read = true;
+    out.unreadable = true;
+    return out;
+  }
+  const QByteArray bytes = f.read(kSettingsFileReadLimit + 1);
+  const bool failed = f.error() != QFileDevice::NoError;
   f.close();
-  int read = 0;
-  auto fields = ParseSettingsFields(bytes, &read);
-  for (int i = 0; i < read; ++i) s.Set(i, fields[i]);
-  return read == PrintSettings::kFieldCount;
+  if (failed) {
+    out.read = true;
+    out.unreadable = true;
+    return out;
+  }
+  const bool cut = bytes.size() > kSettingsFileReadLimit;
+  out = Split(cut ? bytes.left(kSettingsFileReadLimit) : bytes, cut);
+  out.read = true;
+  return out;
 }
 
-bool SaveFormData(const PrintSettings& s, const QString& dir) {
-  if (!s.AnyKnown()) return true;  // nothing loaded or set: the stored file stays
-  PrintSettings out = s;
-  bool allKnown = true;
-  for (bool k : s.known) allKnown = allKnown && k;
-  if (!allKnown) {
-    // What the stored file holds for the settings not known in this run (nothing
-    // where it holds nothing).
-    std::array<SettingValue, PrintSettings::kFieldCount> stored{};
-    QFile old(PathIn(dir));
-    if (old.open(QIODevice::ReadOnly)) stored = ParseSettingsFields(old.read(1 << 20), nullptr);
-    for (int i = 0; i < PrintSettings::kFieldCount; ++i)
-      if (!s.known[i]) out.at(i) = stored[i];
+bool LoadFormData(PrintSettings& s, const QString& dir) {
+  s.stored = ReadStoredSettings(dir);
+  for (int f = 0; f < PrintSettings::kFieldCount; ++f) {
+    SettingValue v = s.stored.whole ? ParseSettingField(*s.stored.raw[f]) : SettingValue{};
+    s.at(f) = v.isEmpty() ? DesignSettingValue(f) : v;
   }
-  QSaveFile f(PathIn(dir));
-  if (!f.open(QIODevice::WriteOnly)) return false;
-  QByteArray line = EncodeCp932(FormatSettingsLine(out));
-  line.append("\r\n");
-  if (f.write(line) != line.size()) return false;
-  return f.commit();
+  return s.stored.whole;
 }
+
+bool SaveFormData(PrintSettings& s, const QString& dir) {
+  const bool anySet = s.AnySet();
+  // Nothing set, and no whole file read in this run: the stored file stays as it is.
+  if (!anySet && !(s.stored.read && s.stored.whole)) return true;
+  const StoredSettings stored = s.stored.read ? s.stored : ReadStoredSettings(dir);
+  if (stored.unreadable) return false;  // its unread fields would be lost
+  if (!anySet && stored.normal) return true;  // the file already holds this line
+
+  std::array<QByteArray, PrintSettings::kFieldCount> fields;
+  for (int f = 0; f < PrintSettings::kFieldCount; ++f) {
+    const std::optional<QByteArray>& raw = stored.raw[f];
+    if (s.set[f]) fields[f] = FormatValue(s.at(f));
+    else if (raw && UnclosedQuote(*raw) && f + 1 < PrintSettings::kFieldCount)
+      fields[f] = FormatValue(ParseSettingField(*raw));
+    else if (raw) fields[f] = *raw;
+  }
+  const QByteArray line = JoinedLine(fields);
+  if (!ReplaceFileContents(PathIn(dir), line)) return false;
+
+  // The file now holds this line: nothing is new any more.
+  s.stored = SplitSettingsFields(line);
+  s.stored.read = true;
+  s.set.fill(false);
+  return true;
+}
+
+QString SettingsNotSavedText() { return QStringLiteral("Formdata.dat を保存できません(元のファイルはそのままです)"); }
 
 }  // namespace tk

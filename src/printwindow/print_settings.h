@@ -1,6 +1,7 @@
 #pragma once
 // The twelve print settings and their one-line file Formdata.dat.
 
+#include <QByteArray>
 #include <QString>
 #include <array>
 #include <optional>
@@ -33,25 +34,46 @@ struct SettingValue {
   bool operator==(const SettingValue&) const = default;
 };
 
+// What Formdata.dat held when this run read it: the bytes of each field exactly as
+// stored, so that a field the run did not set is written back unchanged.
+struct StoredSettings {
+  static constexpr int kFieldCount = 12;
+  bool read = false;        // the file was looked at in this run (a missing file counts)
+  bool whole = false;       // all twelve fields were read
+  bool unreadable = false;  // it exists but could not be read up to its twelfth field
+                            // (an error, or longer than the program reads)
+  bool normal = false;      // it is exactly its twelve fields, commas and CR LF
+  // Each field as stored, between its separators (leading blanks, quotes and all);
+  // none for a field the file does not hold.
+  std::array<std::optional<QByteArray>, kFieldCount> raw;
+};
+
 struct PrintSettings {
   enum Field {
     NameFieldOn, NameFieldOff, DateStyleWeekdayEnglish, DateStyleWeekdayJapanese, DateStyleAllEnglish,
     FrameBold, FrameThin, FrameNone, FontName, FontItalic, FontBold, FontSize, kFieldCount
   };
 
+  // The values in use: the menus' ticks and every page read these.
   SettingValue nameFieldOn, nameFieldOff;
   SettingValue dateStyleWeekdayEnglish, dateStyleWeekdayJapanese, dateStyleAllEnglish;
   SettingValue frameBold, frameThin, frameNone;
   SettingValue fontName, fontItalic, fontBold, fontSize;
 
-  // Which settings were read from the file or set in this run; the others are never
-  // written over the stored ones.
-  std::array<bool, kFieldCount> known{};
+  // The settings a command set in this run; only these are written in a new form.
+  std::array<bool, kFieldCount> set{};
+  // The file as read in this run.
+  StoredSettings stored;
 
   SettingValue& at(int field);
   const SettingValue& at(int field) const;
-  void Set(int field, const SettingValue& v) { at(field) = v; known[field] = true; }
-  bool AnyKnown() const;
+  // A command sets a setting: it is written anew at the next save.
+  void Set(int field, const SettingValue& v) { at(field) = v; set[field] = true; }
+  // Sets a setting only when the value differs from the one in use.
+  void Update(int field, const SettingValue& v) {
+    if (!(at(field) == v)) Set(field, v);
+  }
+  bool AnySet() const;
 
   // Convenience readers for the pages.
   QString FontNameText() const { return fontName.AsText(); }
@@ -59,25 +81,50 @@ struct PrintSettings {
   bool FontItalicValue() const { return fontItalic.AsBool(); }
   float FontSizeValue() const { return float(fontSize.AsNumber()); }
 };
+static_assert(int(PrintSettings::kFieldCount) == StoredSettings::kFieldCount);
+
+// The value a setting takes where the file gives none: the window design's ticks
+// (name field off, "1999年3月 Wed", bold frame) and the default print font.
+SettingValue DesignSettingValue(int field);
+
+// The most of the settings file that is read; a longer file is read up to here.
+inline constexpr qsizetype kSettingsFileReadLimit = 16 << 20;
 
 // The file's one line (without CR LF) for the settings as they stand.
 QString FormatSettingsLine(const PrintSettings& s);
 
-// Parses fields the way the settings file is read: commas or line ends separate
-// fields, blanks before a field are skipped, "..." is a text, #TRUE#/#FALSE# a
-// boolean, a number a number, nothing an empty value. Stops after maxFields; sets
-// *complete to whether that many fields were found.
+// The value of one field as stored: blanks before it skipped, "..." a text (an
+// unclosed quote runs to the end), #TRUE#/#FALSE# a boolean, a number a number,
+// nothing an empty value, anything else a text.
+SettingValue ParseSettingField(const QByteArray& raw);
+
+// Splits file bytes into at most twelve fields the way the settings file is read:
+// commas or line ends (CR LF, CR, LF) separate fields, a quoted field may hold commas.
+StoredSettings SplitSettingsFields(const QByteArray& fileBytes);
+
+// The values of the fields of fileBytes; *fieldsRead receives how many were found.
 std::array<SettingValue, PrintSettings::kFieldCount> ParseSettingsFields(const QByteArray& fileBytes,
                                                                          int* fieldsRead);
 
-// Reads Formdata.dat (in dir, or the current directory) into s, field by field; each
-// field counts as known once read. Returns false, with the fields read so far kept,
-// when the file is missing, unreadable or ends before the twelfth field.
+// Reads Formdata.dat (in dir, or the current directory) as it is stored.
+StoredSettings ReadStoredSettings(const QString& dir = QString());
+
+// Reads Formdata.dat into s. When all twelve fields are read the settings take their
+// values (an empty field the design value) and true is returned. Otherwise every
+// setting takes its design value, nothing counts as loaded, and false is returned;
+// what was read is kept only so that a later save can write it back as it was.
 bool LoadFormData(PrintSettings& s, const QString& dir = QString());
 
-// Writes Formdata.dat through a temporary file renamed over the old one. Does nothing
-// while no setting is known in this run; a setting not known is taken from the stored
-// file. Returns false when the file could not be written.
-bool SaveFormData(const PrintSettings& s, const QString& dir = QString());
+// Writes Formdata.dat through a temporary file renamed over the old one. A setting
+// set in this run is written in its own form; every other field is written back
+// byte for byte as stored (nothing where the file held nothing). Nothing is written
+// while no setting was set and the file was not read whole in this run, nor when the
+// line would be what the file already holds. Returns false, with the stored file as
+// it was, when the file could not be written whole or when it is a file that could
+// not be read (its unread fields would be lost).
+bool SaveFormData(PrintSettings& s, const QString& dir = QString());
+
+// What the user is told when the settings could not be saved.
+QString SettingsNotSavedText();
 
 }  // namespace tk

@@ -58,20 +58,6 @@ std::vector<int> GroupOf(int field) {
   return {PrintSettings::FrameBold, PrintSettings::FrameThin, PrintSettings::FrameNone};
 }
 
-// The values the menus show before the settings file is read.
-SettingValue DesignValue(int field) {
-  switch (field) {
-    case PrintSettings::NameFieldOff:
-    case PrintSettings::DateStyleWeekdayEnglish:
-    case PrintSettings::FrameBold: return SettingValue::Num(1);
-    case PrintSettings::FontName: return SettingValue::Str(kDefaultPrintFace);
-    case PrintSettings::FontItalic:
-    case PrintSettings::FontBold: return SettingValue::Bool(false);
-    case PrintSettings::FontSize: return SettingValue::Num(15);
-    default: return SettingValue::Num(0);
-  }
-}
-
 QSize ButtonSize(int n) {
   if (n == 1 || n == 2 || n == 3 || n == 4 || n == 10) return QSize(1095, 855);
   if (n >= 14) return QSize(855, 1065);
@@ -337,18 +323,13 @@ void PrintWindow::Load() {
   for (int n : {1, 4, 2, 3}) labels_[n]->hide();
   for (auto& [n, b] : buttons_) b->hide();
 
-  // The settings; fields the file did not give keep the design values in memory
-  // only, so a later save never writes them over the stored file.
+  // The settings. Where the file gives no value the design value is used, by the
+  // menus and the pages alike; a file not read whole leaves every design value.
   if (LoadFormData(st.settings)) {
     TicksFromSettings();
   } else {
     LoadError();
   }
-  for (int f = 0; f < PrintSettings::kFieldCount; ++f)
-    if (!st.settings.known[f] || st.settings.at(f).isEmpty()) {
-      st.settings.at(f) = DesignValue(f);
-      st.settings.known[f] = false;
-    }
 
   st.preview.orientationMemory[1] = app_.printer.PrinterOrientation();
   st.preview.orientationMemory[2] = app_.printer.PrinterOrientation();
@@ -398,13 +379,14 @@ void PrintWindow::LayoutClick(MenuGroup group, int index) {
     command13_->setEnabled(true);
   } else {
     mnam_->setEnabled(true);
+    // The name flags follow the ticks; values that already agree stay as stored.
     if (options_[PrintSettings::NameFieldOn]->isChecked()) {
-      st.settings.Set(PrintSettings::NameFieldOn, SettingValue::Num(1));
-      st.settings.Set(PrintSettings::NameFieldOff, SettingValue::Num(0));
+      st.settings.Update(PrintSettings::NameFieldOn, SettingValue::Num(1));
+      st.settings.Update(PrintSettings::NameFieldOff, SettingValue::Num(0));
     }
     if (options_[PrintSettings::NameFieldOff]->isChecked()) {
-      st.settings.Set(PrintSettings::NameFieldOn, SettingValue::Num(0));
-      st.settings.Set(PrintSettings::NameFieldOff, SettingValue::Num(1));
+      st.settings.Update(PrintSettings::NameFieldOn, SettingValue::Num(0));
+      st.settings.Update(PrintSettings::NameFieldOff, SettingValue::Num(1));
     }
     if (group == MenuGroup::PNT1 || group == MenuGroup::PNT2) app_.printer.EndDocument();
     ShowNameAndFrameMenus(true);

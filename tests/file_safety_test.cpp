@@ -1,0 +1,243 @@
+// Whole-file rewrites on a disk that is really full, and the temporary files that an
+// interrupted rewrite leaves behind.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QThread>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "app/file_replace.h"
+#include "holidays/holiday_editor.h"
+#include "cramped_dir.h"
+#include "program_session.h"
+#include "test_support.h"
+
+namespace tk {
+namespace {
+
+using test::CrampedDir;
+using test::Recs;
+
+const QByteArray kOldHolidays = Recs({"20245 3 ", "        ", "20241 1 "});
+
+// The ways a folder can be cramped on this machine: a full tmpfs where the process
+// may mount one, and always the file-size limit.
+std::vector<bool> Ways() { return {true, false}; }
+
+void ExpectNotice(const ScriptedDialogs::Shown& box, const QString& text) {
+  EXPECT_EQ(box.title, "お知らせ");
+  EXPECT_EQ(box.text, text);
+  EXPECT_EQ(box.buttons, MsgButtons::Ok);
+  EXPECT_EQ(box.icon, MsgIcon::Warning);
+}
+
+TEST(DiskFull, AReplacementThatDoesNotFitLeavesTheOldFile) {
+  for (bool tmpfs : Ways()) {
+    for (qint64 room : {qint64(0), qint64(4096)}) {
+      CrampedDir dir(tmpfs);
+      if (!dir.usable()) GTEST_SKIP() << "no way to fill a disk here: " << dir.how().toStdString();
+      RecordProperty(tmpfs ? "tmpfs" : "limit", dir.how().toStdString());
+      if (tmpfs && dir.way() != CrampedDir::Way::FullFileSystem) continue;  // the limit comes next
+      SCOPED_TRACE(dir.how().toStdString() + ", room " + std::to_string(room));
+      dir.Write("Saizitsu.dat", kOldHolidays);
+      const QByteArray bigger(10000, '7');  // more than the room: a write is cut short
+      dir.Squeeze(room);
+      QString why;
+      EXPECT_FALSE(ReplaceFileContents(dir.file("Saizitsu.dat"), bigger, &why));
+      dir.Release();
+      EXPECT_TRUE(why.startsWith("write")) << why.toStdString();
+      EXPECT_EQ(dir.Read("Saizitsu.dat"), kOldHolidays);
+      EXPECT_EQ(dir.Names(), QStringList({"Saizitsu.dat"}));  // no temporary file left
+      EXPECT_TRUE(ReplaceFileContents(dir.file("Saizitsu.dat"), bigger, &why));
+      EXPECT_EQ(dir.Read("Saizitsu.dat"), bigger);
+      EXPECT_EQ(dir.Names(), QStringList({"Saizitsu.dat"}));
+    }
+  }
+}
+
+TEST(DiskFull, PrintWindowTellsAndKeepsTheSettingsFile) {
+  CrampedDir dir;
+  if (!dir.usable()) GTEST_SKIP() << "no way to fill a disk here: " << dir.how().toStdString();
+  for (const char* f : {"Formdata.dat", "GUIDE.bmp", "Saizitsu.dat", "Kyuzitsu.dat"}) dir.CopyData(f);
+  const QByteArray stored = dir.Read("Formdata.dat");
+  const QStringList names = dir.Names();
+  test::Session p;
+  p.Print("2024", "3");
+  ASSERT_TRUE(p.dialogs.shown.empty());
+  p.f5().OptionClick(PrintSettings::FrameNone);
+
+  dir.Squeeze();
+  p.f5().Command8Click();  // "MENU" saves the settings
+  ASSERT_EQ(p.dialogs.shown.size(), 1u);
+  ExpectNotice(p.dialogs.shown[0], "Formdata.dat を保存できません(元のファイルはそのままです)");
+  EXPECT_TRUE(p.f1().isVisible());
+  p.Print("2024", "3");
+  p.f5().close();  // closing tells it too, and still ends
+  EXPECT_EQ(p.quits, 1);
+  ASSERT_EQ(p.dialogs.shown.size(), 2u);
+  ExpectNotice(p.dialogs.shown[1], SettingsNotSavedText());
+  dir.Release();
+  EXPECT_EQ(dir.Read("Formdata.dat"), stored);
+  EXPECT_EQ(dir.Names(), names);
+
+  // The change is still to be saved and lands once there is room.
+  p.app->SaveSettings();
+  EXPECT_EQ(p.dialogs.shown.size(), 2u);
+  EXPECT_TRUE(dir.Read("Formdata.dat").startsWith("0,1,1,0,0,0,0,1,\""));
+  EXPECT_EQ(dir.Names(), names);
+}
+
+TEST(DiskFull, HolidayEditorMenuTellsAndKeepsTheFile) {
+  for (HolidayListKind kind : {HolidayListKind::National, HolidayListKind::Special}) {
+    CrampedDir dir;
+    if (!dir.usable()) GTEST_SKIP() << "no way to fill a disk here: " << dir.how().toStdString();
+    const QString file = HolidayFileName(kind);
+    SCOPED_TRACE(file.toStdString());
+    dir.Write(file, kOldHolidays);
+    HolidayTables tables;
+    ScriptedDialogs dialogs;
+    HolidayEditor editor(kind, tables, dialogs);
+    int returns = 0;
+    editor.onReturnToMainWindow = [&] { ++returns; };
+    editor.show();
+
+    dir.Squeeze();
+    editor.ReturnToMenu();
+    dir.Release();
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    ExpectNotice(dialogs.shown[0], file + " を保存できません(元のファイルはそのままです)");
+    EXPECT_EQ(dir.Read(file), kOldHolidays);
+    EXPECT_EQ(dir.Names(), QStringList({file}));
+    EXPECT_EQ(returns, 0);
+    EXPECT_TRUE(editor.isVisible());
+
+    editor.ReturnToMenu();
+    EXPECT_EQ(dir.Read(file), Recs({"20241 1 ", "20245 3 "}));
+    EXPECT_EQ(returns, 1);
+    EXPECT_EQ(dialogs.shown.size(), 1u);
+  }
+}
+
+struct ToolRun {
+  int exitCode = -1;
+  QProcess::ExitStatus status = QProcess::CrashExit;
+  QByteArray out, err;
+};
+
+ToolRun RunSaizitsuTool(const QString& dir) {
+  QProcess tool;
+  tool.setChildProcessModifier([] { std::signal(SIGXFSZ, SIG_IGN); });
+  tool.start(QStringLiteral(TEKARIMO_SAIZITSU_TOOL), {QStringLiteral("--quiet"), dir});
+  tool.waitForFinished(60000);
+  return {tool.exitCode(), tool.exitStatus(), tool.readAllStandardOutput(), tool.readAllStandardError()};
+}
+
+TEST(DiskFull, MaintenanceToolFailsLoudlyAndKeepsTheFile) {
+  for (bool tmpfs : Ways()) {
+    for (qint64 room : {qint64(0), qint64(4096)}) {  // 4096: the 4568-byte table is cut short
+      CrampedDir dir(tmpfs);
+      if (!dir.usable()) GTEST_SKIP() << "no way to fill a disk here: " << dir.how().toStdString();
+      if (tmpfs && dir.way() != CrampedDir::Way::FullFileSystem) continue;
+      SCOPED_TRACE(dir.how().toStdString() + ", room " + std::to_string(room));
+      dir.Write("Saizitsu.dat", kOldHolidays);
+      dir.Squeeze(room);
+      const ToolRun failed = RunSaizitsuTool(dir.path());
+      dir.Release();
+      EXPECT_EQ(failed.status, QProcess::NormalExit);
+      EXPECT_EQ(failed.exitCode, 1);
+      EXPECT_TRUE(failed.out.isEmpty()) << failed.out.toStdString();
+      EXPECT_TRUE(QString::fromUtf8(failed.err).startsWith(
+          "tekarimo-saizitsu: Saizitsu.dat を保存できません(元のファイルはそのままです)"))
+          << failed.err.toStdString();
+      EXPECT_EQ(dir.Read("Saizitsu.dat"), kOldHolidays);
+      EXPECT_EQ(dir.Names(), QStringList({"Saizitsu.dat"}));
+
+      const ToolRun done = RunSaizitsuTool(dir.path());
+      EXPECT_EQ(done.exitCode, 0);
+      EXPECT_EQ(done.out, "571\n");
+      EXPECT_EQ(dir.Read("Saizitsu.dat").size(), 571 * 8);
+    }
+  }
+}
+
+// Starts a replacement in a child process and kills it while it writes; returns the
+// name of the temporary file it left, or nothing.
+QString KillAReplacement(const test::WorkDir& dir, const QString& file) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const QByteArray bytes(qsizetype(64) << (20 + attempt), 'k');
+    const QStringList before = QDir(dir.path()).entryList(QDir::Files);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ReplaceFileContents(dir.file(file), bytes);
+      ::_exit(0);
+    }
+    QString left;
+    for (int spins = 0; spins < 200000 && left.isEmpty(); ++spins) {
+      for (const QString& name : QDir(dir.path()).entryList(QDir::Files))
+        if (!before.contains(name) && name.startsWith(file + u'.')) left = name;
+      int status = 0;
+      if (left.isEmpty() && ::waitpid(pid, &status, WNOHANG) == pid) break;  // done before it was seen
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    if (!left.isEmpty() && QFile::exists(dir.file(left))) return left;
+    QFile::remove(dir.file(left));
+  }
+  return QString();
+}
+
+TEST(StrayTempFiles, WhatAKilledRewriteLeftIsRemovedAtTheNextStart) {
+  test::WorkDir dir;
+  for (const char* f : {"Formdata.dat", "Saizitsu.dat", "Kyuzitsu.dat"}) dir.CopyData(f);
+  const QByteArray settings = dir.Read("Formdata.dat");
+  const QString leftover = KillAReplacement(dir, "Formdata.dat");
+  ASSERT_FALSE(leftover.isEmpty());
+  EXPECT_TRUE(IsTempFileOf(leftover, "Formdata.dat")) << leftover.toStdString();
+  EXPECT_EQ(dir.Read("Formdata.dat"), settings);  // the killed rewrite changed nothing
+
+  // Other leftovers of the program's files, and files that only look alike.
+  const QStringList ours = {"Saizitsu.dat.aB3dE9", "Kyuzitsu.dat.XyZ123", "Formdata.dat.QWERTY"};
+  const QStringList theirs = {"Formdata.dat.bak",  "Formdata.dat.backup",  "Saizitsu.dat.240101",
+                              "Formdata.bak",      "Formdata.dat.Ab3xYz7", "Formdata.dat.Ab-xYz",
+                              "Notes.dat.Ab3xYz",  "formdata.dat.Ab3xYz",  "Formdata.datAb3xYz1"};
+  for (const QString& name : ours + theirs) dir.Write(name, "x");
+  ASSERT_TRUE(QDir(dir.path()).mkdir("Kyuzitsu.dat.Q1w2E3"));
+  ASSERT_TRUE(QFile::link(dir.file("Formdata.bak"), dir.file("Saizitsu.dat.Zz9Zz9")));
+  QStringList kept = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::Name);
+  for (const QString& name : ours + QStringList{leftover}) kept.removeAll(name);
+
+  test::Session p;  // the program starts
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::Name), kept);
+  EXPECT_EQ(dir.Read("Formdata.dat"), settings);
+}
+
+TEST(StrayTempFiles, TheMaintenanceToolRemovesItsOwnOnly) {
+  test::WorkDir dir;
+  dir.Write("Saizitsu.dat.Qw1Er2", "x");
+  dir.Write("Formdata.dat.Qw1Er2", "x");
+  const ToolRun run = RunSaizitsuTool(dir.path());
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_FALSE(dir.Exists("Saizitsu.dat.Qw1Er2"));
+  EXPECT_TRUE(dir.Exists("Formdata.dat.Qw1Er2"));
+}
+
+TEST(StrayTempFiles, ReplacementsNameTheirTemporaryFilesAsTheCleanerKnowsThem) {
+  for (int i = 0; i < 5000; ++i) {
+    const QString name = QFileInfo(TempFileName(QStringLiteral("dir/Kyuzitsu.dat"))).fileName();
+    ASSERT_TRUE(IsTempFileOf(name, "Kyuzitsu.dat")) << name.toStdString();
+  }
+  EXPECT_TRUE(IsTempFileOf("Formdata.dat.a1B2c3", "Formdata.dat"));
+  EXPECT_FALSE(IsTempFileOf("Formdata.dat.abcdef", "Formdata.dat"));  // a word
+  EXPECT_FALSE(IsTempFileOf("Formdata.dat.123456", "Formdata.dat"));  // a date
+  EXPECT_FALSE(IsTempFileOf("Formdata.dat.a1B2c", "Formdata.dat"));
+  EXPECT_FALSE(IsTempFileOf("Formdata.dat.a1B2c3", "Saizitsu.dat"));
+}
+
+}  // namespace
+}  // namespace tk
