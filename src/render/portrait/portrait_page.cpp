@@ -96,7 +96,7 @@ void DrawPortraitPage(AppState& st, DrawingSurface& s, DayMarking variant, MoonO
   const double L = st.origin.lineOriginX;
   const double Y = st.origin.originY;
   const double S = st.settings.FontSizeValue();
-  const double p = DayListRowPitch(show);
+  const double rowPitch = DayListRowPitch(show);
   const bool tall = show.paperType == 1;
   const HeadingStyle style = HeadingStyle::From(st.settings);
   const DayListColumns& cols = DayListColumnsOf(variant);
@@ -114,7 +114,7 @@ void DrawPortraitPage(AppState& st, DrawingSurface& s, DayMarking variant, MoonO
   PrintTitle(s, style, sel.yearText, sel.monthText, title);
 
   NameField(s, st.settings, style, NameFieldPlace{X + 64.5, Y + 2.9, float(S - 2), L + 64.5, L + 84, Y + 4.2});
-  const auto& names = DayRowWeekdayNames(style.japaneseWeekdays);
+  const auto& weekdayNames = DayRowWeekdayNames(style.japaneseWeekdays);
 
   // Day rows. A print size below 0 (an edited settings file) counts as 0 here.
   s.SetFontSize(float(S - 1));
@@ -124,7 +124,7 @@ void DrawPortraitPage(AppState& st, DrawingSurface& s, DayMarking variant, MoonO
     const DayRowMarking m = MarkDayRow(variant, column, week == 1, kind);
     if (m.shaded) ShadeDateStrip(s, DayListShadeArea(d, show), L, Y);
     s.SetForeColour(m.colour);
-    s.SetCursorY(float(Y + p * d + textDrop));
+    s.SetCursorY(float(Y + rowPitch * d + textDrop));
     if (cols.markSlot) {
       s.SetCursorX(float(X + cols.markX));
       s.PrintItems({PrintItem::Text(m.mark)}, Line::Keep);
@@ -133,13 +133,13 @@ void DrawPortraitPage(AppState& st, DrawingSurface& s, DayMarking variant, MoonO
     s.SetCursorX(float(X + cols.numberEnd - (number.text.size() - 1)));  // " d" counted
     s.PrintItems({number}, Line::Keep);
     s.SetCursorX(float(X + cols.weekdayX));
-    s.PrintItems({PrintItem::Text(names[column])});
+    s.PrintItems({PrintItem::Text(weekdayNames[column])});
     s.SetForeColour(ColourBlack);
   });
 
   // Frame: with none only its top and bottom rules; bold the thick outline; else one box.
   s.SetForeColour(ColourBlack);
-  const double listBottom = p * days + 4.5;
+  const double listBottom = rowPitch * days + 4.5;
   const double left = L + 14, right = L + 85, top = Y + 4.5, bottom = Y + listBottom;
   const FrameStyle frame = FrameStyle::From(st.settings);
   if (frame.none) {
@@ -156,7 +156,7 @@ void DrawPortraitPage(AppState& st, DrawingSurface& s, DayMarking variant, MoonO
   for (int k = 1; k <= days - 1; ++k) {
     a.dayNo = k;
     pump();
-    const double y = Y + p * k + 4.5;
+    const double y = Y + rowPitch * k + 4.5;
     s.DrawLine(float(left), float(y), float(right), float(y), ColourBlack);
   }
 
@@ -167,7 +167,7 @@ void DrawPortraitPage(AppState& st, DrawingSurface& s, DayMarking variant, MoonO
     if (show.showMoonPhase != 0) {
       const bool alone = show.showMoonPhase == 1 && show.showAlmanacText == 0 && show.showMoonAge == 0;
       a.moonX = L + (alone ? 83 : 80);
-      a.moonY = Y + p * d + (tall ? 3.5 : 3.6);
+      a.moonY = Y + rowPitch * d + (tall ? 3.5 : 3.6);
       s.DrawBox(float(a.moonX - 1.6), float(a.moonY - 0.8), float(a.moonX + 1.6), float(a.moonY + 0.8),
                 ColourBlack);
     }
