@@ -68,16 +68,21 @@ BENCHMARK(BM_PortraitCanvasShadeSatHolTall)->Unit(benchmark::kMillisecond);
 
 // The whole print job: the questions answered for the tall sheet with every item, the
 // page, the PDF.
-void BM_PortraitPrintShadeSatHolTallToPdf(benchmark::State& bs) {
+void PrintTallToPdf(benchmark::State& bs, void (*renderer)(AppContext&)) {
   PortraitRig rig;
   for (auto _ : bs) {
     rig.dialogs.answers = {MsgResult::No, MsgResult::Yes, MsgResult::No, MsgResult::No,
                            MsgResult::No, MsgResult::No, MsgResult::Yes};
-    if (!RunPrinterJob(rig.ctx, {PrintPortraitShadeSatHol})) bs.SkipWithError("job stopped");
+    if (!RunPrinterJob(rig.ctx, {renderer})) bs.SkipWithError("job stopped");
   }
   bs.counters["pdf_bytes"] = double(QFileInfo(rig.dir.filePath("bench.pdf")).size());
 }
+
+void BM_PortraitPrintShadeSatHolTallToPdf(benchmark::State& bs) { PrintTallToPdf(bs, PrintPortraitShadeSatHol); }
 BENCHMARK(BM_PortraitPrintShadeSatHolTallToPdf)->Unit(benchmark::kMillisecond);
+// The colour day list, without shading, for comparison.
+void BM_PortraitPrintSatRedTallToPdf(benchmark::State& bs) { PrintTallToPdf(bs, PrintPortraitSatRed); }
+BENCHMARK(BM_PortraitPrintSatRedTallToPdf)->Unit(benchmark::kMillisecond);
 
 // The preview renderer alone, painted into the canvas image.
 void BM_PortraitPreviewShadeSatHolToImage(benchmark::State& bs) {
@@ -118,20 +123,3 @@ BENCHMARK(BM_MarginRedrawPortraitShaded)->Unit(benchmark::kMillisecond);
 }  // namespace
 }  // namespace tk
 
-namespace tk {
-namespace {
-
-// The colour day list, without shading, for comparison.
-void BM_PortraitPrintSatRedTallToPdf(benchmark::State& bs) {
-  PortraitRig rig;
-  for (auto _ : bs) {
-    rig.dialogs.answers = {MsgResult::No, MsgResult::Yes, MsgResult::No, MsgResult::No,
-                           MsgResult::No, MsgResult::No, MsgResult::Yes};
-    if (!RunPrinterJob(rig.ctx, {PrintPortraitSatRed})) bs.SkipWithError("job stopped");
-  }
-  bs.counters["pdf_bytes"] = double(QFileInfo(rig.dir.filePath("bench.pdf")).size());
-}
-BENCHMARK(BM_PortraitPrintSatRedTallToPdf)->Unit(benchmark::kMillisecond);
-
-}  // namespace
-}  // namespace tk

@@ -43,6 +43,14 @@ void Draw(AppState& st, DrawingSurface& s, V v = V::SatRed, MoonOutline outline 
   DrawPortraitPage(st, s, v, outline, [] {});
 }
 
+// A text op's text, top left (x columns, y rows) and size.
+void ExpectText(const DrawOp& op, const char* text, double x, double y, double size) {
+  EXPECT_EQ(op.text, QString::fromUtf8(text));
+  EXPECT_NEAR(op.col(), x, 1e-3);
+  EXPECT_NEAR(op.row(), y, 1e-4);
+  EXPECT_EQ(op.font.size, size);
+}
+
 const DrawOp* FindText(const DisplayList& ops, const QString& text) {
   for (const DrawOp& op : ops)
     if (op.kind == DrawOp::Kind::Text && op.text == text) return &op;
@@ -124,13 +132,8 @@ TEST_F(PortraitPageTest, RowsOfMarch2024OnBothPapers) {
     // Heading in the 年月 form and the name field.
     ASSERT_GE(ops.size(), 6u);
     EXPECT_EQ(ops[0].text + ops[1].text + ops[2].text + ops[3].text, "2024年3月");
-    EXPECT_NEAR(ops[0].col(), X + 18, 1e-4);
-    EXPECT_NEAR(ops[0].row(), Y + 2.5, 1e-4);
-    EXPECT_EQ(ops[0].font.size, 16);
-    EXPECT_EQ(ops[4].text, "氏名:");
-    EXPECT_NEAR(ops[4].col(), X + 64.5, 1e-4);
-    EXPECT_NEAR(ops[4].row(), Y + 2.9, 1e-4);
-    EXPECT_EQ(ops[4].font.size, 13);
+    ExpectText(ops[0], "2024", X + 18, Y + 2.5, 16);
+    ExpectText(ops[4], "氏名:", X + 64.5, Y + 2.9, 13);
     EXPECT_EQ(ops[5].kind, DrawOp::Kind::Line);
     EXPECT_NEAR(ops[5].col(), L + 64.5, 1e-4);
     EXPECT_NEAR(ops[5].col2(), L + 84, 1e-4);
@@ -438,15 +441,9 @@ TEST_F(PortraitPageTest, EnglishHeadingNameLabelAndFooterBySize) {
   Draw(st, s);
   const DisplayList& ops = s.ops();
   const double X = 1, Y = 3;
-  EXPECT_EQ(ops[0].text, "2024");
-  EXPECT_NEAR(ops[0].col(), X + 51 - 19.0 * 10 / 24 - 1.5 * 34 / 24, 1e-4);  // X + 40.96
-  EXPECT_NEAR(ops[0].col(), X + 40.958, 1e-3);
-  EXPECT_NEAR(ops[0].row(), Y + 2.5, 1e-4);
-  EXPECT_EQ(ops[0].font.size, 16);
-  EXPECT_EQ(ops[1].text, "3");
-  EXPECT_NEAR(ops[1].col(), X + 47.292, 1e-3);
-  EXPECT_NEAR(ops[1].row(), Y + 1.8, 1e-4);
-  EXPECT_EQ(ops[1].font.size, 28);
+  // X + 51 − 19 × 10 / 24 − 1.5 × 34 / 24, and the number 19 × 4 / 12 further right.
+  ExpectText(ops[0], "2024", X + 40.958, Y + 2.5, 16);
+  ExpectText(ops[1], "3", X + 47.292, Y + 1.8, 28);
   EXPECT_EQ(ops[2].text, " ");
   EXPECT_EQ(ops[3].text, "March");
   EXPECT_NEAR(ops[3].row(), Y + 2.5, 1e-4);
@@ -487,30 +484,15 @@ TEST_F(PortraitPageTest, EnglishHeadingNameLabelAndFooterBySize) {
   }
 }
 
-TEST_F(PortraitPageTest, MarginsGiveTheOrigin) {
-  struct Case {
-    const char *top, *left;
-    bool ok;
-    double x, y;
-  };
-  const Case cases[] = {
-      {"0", "0", true, 1, 3}, {"-8", "10", true, 6, 1}, {"2", "-3", true, -0.5, 3.5},
-      {"x", "0", false, 0, 0}, {"0", "", false, 0, 0}, {"inf", "0", false, 0, 0},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.top << "/" << c.left);
-    AppState st;
-    st.boxes.form6Text1 = c.top;
-    st.boxes.form6Text2 = c.left;
-    if (!c.ok) {
-      EXPECT_THROW(SetPortraitOrigin(st), RenderStop);
-      continue;
-    }
-    SetPortraitOrigin(st);
-    EXPECT_DOUBLE_EQ(st.origin.originX, c.x);
-    EXPECT_DOUBLE_EQ(st.origin.lineOriginX, c.x);
-    EXPECT_DOUBLE_EQ(st.origin.originY, c.y);
-  }
+TEST(PortraitOrigin, MarginsGiveTheOriginOrStopThePage) {
+  test::ExpectOriginsFromMargins(SetPortraitOrigin, {
+                                                        {"0", "0", true, 1, 3},
+                                                        {"-8", "10", true, 6, 1},
+                                                        {"2", "-3", true, -0.5, 3.5},
+                                                        {"x", "0", false, 0, 0},
+                                                        {"0", "", false, 0, 0},
+                                                        {"inf", "0", false, 0, 0},
+                                                    });
 }
 
 TEST_F(PortraitPageTest, EventsRunBeforeEachRowRule) {

@@ -59,25 +59,9 @@ void MonthAndSettings(AppState& st, int year = 2024, int month = 3) {
   st.settings.frameNone = SettingValue::Num(0);
 }
 
-struct Word {
-  QString text;
-  double x1, y1, x2, y2;
-  double cx() const { return (x1 + x2) / 2; }
-  double cy() const { return (y1 + y2) / 2; }
-};
-
-std::vector<Word> PdfWords(const QString& path) {
-  const QString html = QString::fromUtf8(test::RunTool("pdftotext", {"-bbox", path, "-"}));
-  static const QRegularExpression re(
-      R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
-  std::vector<Word> out;
-  for (auto it = re.globalMatch(html); it.hasNext();) {
-    const auto m = it.next();
-    out.push_back({m.captured(5), m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
-                   m.captured(4).toDouble()});
-  }
-  return out;
-}
+using test::FindWord;
+using test::PdfWords;
+using test::Word;
 
 size_t CountOps(const DisplayList& ops, DrawOp::Kind kind) {
   size_t n = 0;

@@ -4,6 +4,7 @@
 
 #include "app/numbers.h"
 #include "render/common/dialogs.h"
+#include "render/common/drawing_surface.h"
 #include "render/common/surfaces.h"
 
 namespace tk {
@@ -63,6 +64,15 @@ int ComputeMonthOrStop(AppState& st) {
   } catch (const std::exception&) {
     StopPage(QStringLiteral("年月が正しくありません"));
   }
+}
+
+int StartPage(AppState& st, DrawingSurface& surface) {
+  surface.SetCharacterUnits();
+  surface.SetForeColour(ColourBlack);
+  LoadHolidayTablesOrStop(st);
+  const int days = ComputeMonthOrStop(st);
+  st.origin.hScale = 1;
+  return days;
 }
 
 void ShowPrintDialogOrStop(AppContext& ctx) {

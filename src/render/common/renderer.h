@@ -42,6 +42,10 @@ void LoadHolidayTablesOrStop(AppState& st);
 // stops the page.
 int ComputeMonthOrStop(AppState& st);
 
+// What every page does before it draws: character units, fore colour black, both
+// holiday files loaded, the month worked out, hScale 1. Returns the days in the month.
+int StartPage(AppState& st, DrawingSurface& surface);
+
 // Opens the print dialog; a Cancel cancels the page.
 void ShowPrintDialogOrStop(AppContext& ctx);
 

@@ -94,12 +94,8 @@ void SetLandscapeOrigin(AppState& st) {
 }
 
 void DrawLandscapePage(AppState& st, DrawingSurface& s, const MarkingRule& mk, MoonOutline outline) {
-  s.SetCharacterUnits();
-  s.SetForeColour(ColourBlack);
-  LoadHolidayTablesOrStop(st);
-  const int days = ComputeMonthOrStop(st);
+  const int days = StartPage(st, s);
   const int firstWeekday = st.month.firstWeekday;
-  st.origin.hScale = 1;
 
   const CalendarSelection& sel = st.selection;
   const double X = st.origin.originX;

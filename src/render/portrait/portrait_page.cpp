@@ -83,12 +83,8 @@ void LetTimersRun() {
 
 void DrawPortraitPage(AppState& st, DrawingSurface& s, DayMarking variant, MoonOutline outline,
                       const RowRulePump& pump) {
-  s.SetCharacterUnits();
-  s.SetForeColour(ColourBlack);
-  LoadHolidayTablesOrStop(st);
-  const int days = ComputeMonthOrStop(st);
+  const int days = StartPage(st, s);
   const int firstWeekday = st.month.firstWeekday;
-  st.origin.hScale = 1;
 
   const CalendarSelection& sel = st.selection;
   const DisplayOptions& show = st.display;
