@@ -24,39 +24,18 @@ void MonthAndSettings(AppState& st, int year = 2024, int month = 3) {
   st.boxes.form1Text1 = QString::number(year);
   st.boxes.form1Text2 = QString::number(month);
   st.selection = {double(year), float(month), QString::number(year), QString::number(month)};
-  st.settings.fontName = SettingValue::Str(QStringLiteral("ＭＳ Ｐゴシック"));
-  st.settings.fontBold = SettingValue::Bool(false);
-  st.settings.fontItalic = SettingValue::Bool(false);
-  st.settings.fontSize = SettingValue::Num(15);
-  st.settings.dateStyleWeekdayEnglish = SettingValue::Num(0);
-  st.settings.dateStyleWeekdayJapanese = SettingValue::Num(1);
-  st.settings.dateStyleAllEnglish = SettingValue::Num(0);
-  st.settings.nameFieldOff = SettingValue::Num(0);
-  st.settings.frameBold = SettingValue::Num(1);
-  st.settings.frameNone = SettingValue::Num(0);
+  test::CommonPrintSettings(st.settings, QStringLiteral("ＭＳ Ｐゴシック"));
 }
 
-// Words of a PDF page with their boxes, in points.
 using test::FindWord;
 using test::PdfWords;
 using test::Word;
-
-size_t CountOps(const DisplayList& ops, DrawOp::Kind kind) {
-  size_t n = 0;
-  for (const DrawOp& op : ops) n += op.kind == kind;
-  return n;
-}
+using test::CountOps;
 
 bool HasSmallText(const DisplayList& ops) {
   for (const DrawOp& op : ops)
     if (op.kind == DrawOp::Kind::Text && op.font.size == 6) return true;
   return false;
-}
-
-QString Notice(const ScriptedDialogs& d) {
-  for (const auto& s : d.shown)
-    if (s.title == kNoticeTitle) return s.text;
-  return QString();
 }
 
 TEST(LandscapePrint, CancelAtTheFirstQuestionPrintsNothingAndOpensNoPrintDialog) {
@@ -123,7 +102,7 @@ TEST(LandscapePrint, FailuresDropTheWholeJobAndAreTold) {
     rig.dialogs.answers.assign(c.answers.begin(), c.answers.end());
     EXPECT_FALSE(RunPrinterJob(rig.c(), {PrintLandscapeSatRed}));
     EXPECT_EQ(rig.dialogs.printDialogs, c.printDialogs);
-    EXPECT_EQ(Notice(rig.dialogs), PrintStoppedText(c.reason));
+    EXPECT_EQ(test::NoticeText(rig.dialogs), PrintStoppedText(c.reason));
     EXPECT_EQ(rig.dialogs.shown.back().icon, MsgIcon::Warning);
     EXPECT_EQ(rig.printer->pagesPrinted(), 0);
     EXPECT_FALSE(rig.printer->HasPendingPage());
@@ -139,7 +118,7 @@ TEST(LandscapePrint, CancelInThePrintDialogCancelsSilently) {
   rig.dialogs.printAnswers = {false};
   EXPECT_FALSE(RunPrinterJob(rig.c(), {PrintLandscapeSatBlue}));
   EXPECT_EQ(rig.dialogs.printDialogs, 1);
-  EXPECT_EQ(Notice(rig.dialogs), QString());
+  EXPECT_EQ(test::NoticeText(rig.dialogs), QString());
   EXPECT_EQ(rig.printer->pagesPrinted(), 0);
 }
 

@@ -49,31 +49,13 @@ std::vector<MsgResult> EverythingOn(bool tall) { return {tall ? N : Y, Y, N, N, 
 
 void MonthAndSettings(AppState& st, int year = 2024, int month = 3) {
   st.selection = {double(year), float(month), QString::number(year), QString::number(month)};
-  st.settings.fontName = SettingValue::Str(QStringLiteral("ＭＳ 明朝"));
-  st.settings.fontBold = SettingValue::Bool(false);
-  st.settings.fontItalic = SettingValue::Bool(false);
-  st.settings.fontSize = SettingValue::Num(15);
-  test::UseStyle(st.settings, 0, 1, 0);
-  st.settings.nameFieldOff = SettingValue::Num(0);
-  st.settings.frameBold = SettingValue::Num(1);
-  st.settings.frameNone = SettingValue::Num(0);
+  test::CommonPrintSettings(st.settings, QStringLiteral("ＭＳ 明朝"));
 }
 
 using test::FindWord;
 using test::PdfWords;
 using test::Word;
-
-size_t CountOps(const DisplayList& ops, DrawOp::Kind kind) {
-  size_t n = 0;
-  for (const DrawOp& op : ops) n += op.kind == kind;
-  return n;
-}
-
-QString Notice(const ScriptedDialogs& d) {
-  for (const auto& s : d.shown)
-    if (s.title == kNoticeTitle) return s.text;
-  return QString();
-}
+using test::CountOps;
 
 // Day number -> its text op (row texts at S − 1 = 14 points).
 std::map<int, const DrawOp*> DayRows(const DisplayList& ops) {
@@ -117,7 +99,7 @@ TEST(PortraitPrint, TemplatesEightAndTenOpenThePrintDialogBeforeTheFont) {
     rig.dialogs.printAnswers = {false};
     EXPECT_FALSE(RunPrinterJob(rig.c(), {t.print}));
     EXPECT_EQ(rig.dialogs.printDialogs, 1);
-    EXPECT_EQ(Notice(rig.dialogs), QString());
+    EXPECT_EQ(test::NoticeText(rig.dialogs), QString());
     EXPECT_EQ(rig.printer->pagesPrinted(), 0);
     const bool dialogFirst = t.templateNo == 8 || t.templateNo == 10;
     EXPECT_EQ(rig.printer->font().face, dialogFirst ? kDefaultPrintFace : QStringLiteral("ＭＳ 明朝"));
@@ -145,7 +127,7 @@ TEST(PortraitPrint, FailuresDropTheWholeJobAndAreTold) {
     rig.state.boxes.form6Text1 = c.topMargin;
     rig.dialogs.answers.assign(c.answers.begin(), c.answers.end());
     EXPECT_FALSE(RunPrinterJob(rig.c(), {PrintPortraitMarkSatHol}));
-    EXPECT_EQ(Notice(rig.dialogs), PrintStoppedText(c.reason));
+    EXPECT_EQ(test::NoticeText(rig.dialogs), PrintStoppedText(c.reason));
     EXPECT_EQ(rig.dialogs.shown.back().icon, MsgIcon::Warning);
     EXPECT_EQ(rig.printer->pagesPrinted(), 0);
     EXPECT_FALSE(rig.printer->HasPendingPage());

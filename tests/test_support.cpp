@@ -48,6 +48,29 @@ QByteArray Recs(std::initializer_list<const char*> eightByteRecords) {
   return out;
 }
 
+void CommonPrintSettings(PrintSettings& s, const QString& face) {
+  s.fontName = SettingValue::Str(face);
+  s.fontBold = SettingValue::Bool(false);
+  s.fontItalic = SettingValue::Bool(false);
+  s.fontSize = SettingValue::Num(15);
+  UseStyle(s, 0, 1, 0);
+  s.nameFieldOff = SettingValue::Num(0);
+  s.frameBold = SettingValue::Num(1);
+  s.frameNone = SettingValue::Num(0);
+}
+
+size_t CountOps(const DisplayList& ops, DrawOp::Kind kind) {
+  size_t n = 0;
+  for (const DrawOp& op : ops) n += op.kind == kind;
+  return n;
+}
+
+QString NoticeText(const ScriptedDialogs& dialogs) {
+  for (const auto& s : dialogs.shown)
+    if (s.title == kNoticeTitle) return s.text;
+  return QString();
+}
+
 void UseStyle(PrintSettings& s, int weekdayEnglish, int weekdayJapanese, int allEnglish) {
   s.dateStyleWeekdayEnglish = SettingValue::Num(weekdayEnglish);
   s.dateStyleWeekdayJapanese = SettingValue::Num(weekdayJapanese);

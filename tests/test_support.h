@@ -71,6 +71,15 @@ using Holidays = std::vector<std::array<int, 3>>;  // year, month, day
 void WriteHolidays(const WorkDir& dir, const char* file, const Holidays& days);
 QByteArray Recs(std::initializer_list<const char*> eightByteRecords);
 
+// The print settings most page tests use: the face given, 15 points, plain; the
+// 年月 heading with Japanese weekdays; the name field; a bold frame.
+void CommonPrintSettings(PrintSettings& s, const QString& face);
+
+// Ops of one kind in a list.
+size_t CountOps(const DisplayList& ops, DrawOp::Kind kind);
+// The text of the "お知らせ" box among the boxes shown, or empty.
+QString NoticeText(const ScriptedDialogs& dialogs);
+
 // The date-heading flags of the print settings.
 void UseStyle(PrintSettings& s, int weekdayEnglish, int weekdayJapanese, int allEnglish);
 
