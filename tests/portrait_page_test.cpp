@@ -541,6 +541,23 @@ TEST_F(PortraitPageTest, AHugeMarginStillEndsWithTheSameDrawing) {
   EXPECT_EQ(dotsLeft, dots0);
 }
 
+TEST_F(PortraitPageTest, AbsurdPrintSizesStillPlaceEveryRow) {
+  // A size below 0 (an edited settings file) must not turn the row line into NaN.
+  for (double S : {-3.0, 0.0, 1e9}) {
+    SCOPED_TRACE(S);
+    AppState st = PageState(2024, 3);
+    st.settings.fontSize = SettingValue::Num(S);
+    RecordingSurface s(1.0);
+    Draw(st, s, V::MarkSatHol);
+    const auto rows = Rows(s.ops(), float(S - 1));
+    ASSERT_EQ(rows.size(), 31u);
+    for (const auto& [d, r] : rows) {
+      EXPECT_TRUE(std::isfinite(r.number->row())) << d;
+      EXPECT_NEAR(r.number->row(), 3 + 1.8 * d + 3.95 - std::sqrt(std::max(S, 0.0) / 20), 1e-3 * std::max(1.0, S / 1e6));
+    }
+  }
+}
+
 TEST_F(PortraitPageTest, AlmanacFileNeededOnlyForItsTexts) {
   QFile::remove(dir.file("YMDSEKROK.txt"));
   AppState st = PageState(2024, 3);
