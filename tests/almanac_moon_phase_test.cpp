@@ -245,5 +245,17 @@ TEST(MoonPhase, PaintsOnThePreviewCanvas) {
   EXPECT_EQ(FromQColor(img.pixelColor(int(8.5 * 8), int(4.3 * 16))), ColourMoonShadow);
 }
 
+TEST(MoonPhase, AFarCentreStillDrawsABoundedPicture) {
+  // A centre where 0.02 rows no longer changes the coordinate (a huge margin): the rows
+  // are counted, so the picture has as many ops as anywhere else.
+  for (double age : {3.0, 9.7, 20.0}) {
+    SCOPED_TRACE(age);
+    const size_t near = Draw(age).size();
+    EXPECT_EQ(Draw(age, MoonOutline::Black, kX, 2.5e15).size(), near + 1);
+    EXPECT_EQ(Draw(age, MoonOutline::None, 1e16, 1e16).size(), near);
+    EXPECT_EQ(near, 8 + 3 * 76u);
+  }
+}
+
 }  // namespace
 }  // namespace tk

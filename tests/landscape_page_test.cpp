@@ -620,34 +620,14 @@ TEST_F(LandscapePageTest, MoonAgeTakesThePlaceOfAMissingPicture) {
 }
 
 TEST(LandscapeOrigin, MarginsGiveTheOriginOrStopThePage) {
-  struct Case {
-    const char* top;
-    const char* left;
-    bool ok;
-    double x, y;
-  };
-  const Case cases[] = {
-      {"0", "0", true, 5.5, -1},
-      {"14", "-10", true, 5.5 - 10 / 2.15, 1},
-      {" 7 ", "2.15", true, 6.5, 0},
-      {"0", "abc", false, 0, 0},
-      {"", "0", false, 0, 0},
-      {"nan", "0", false, 0, 0},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.top << "/" << c.left);
-    AppState st;
-    st.boxes.form6Text1 = c.top;
-    st.boxes.form6Text2 = c.left;
-    if (!c.ok) {
-      EXPECT_THROW(SetLandscapeOrigin(st), RenderStop);
-      continue;
-    }
-    SetLandscapeOrigin(st);
-    EXPECT_NEAR(st.origin.originX, c.x, 1e-9);
-    EXPECT_DOUBLE_EQ(st.origin.lineOriginX, st.origin.originX);
-    EXPECT_NEAR(st.origin.originY, c.y, 1e-9);
-  }
+  test::ExpectOriginsFromMargins(SetLandscapeOrigin, {
+                                                         {"0", "0", true, 5.5, -1},
+                                                         {"14", "-10", true, 5.5 - 10 / 2.15, 1},
+                                                         {" 7 ", "2.15", true, 6.5, 0},
+                                                         {"0", "abc", false, 0, 0},
+                                                         {"", "0", false, 0, 0},
+                                                         {"nan", "0", false, 0, 0},
+                                                     });
 }
 
 TEST(LandscapeMonth, BoxesAreReadLenientlyIntoBlankLedTexts) {

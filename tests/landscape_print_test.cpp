@@ -24,61 +24,18 @@ void MonthAndSettings(AppState& st, int year = 2024, int month = 3) {
   st.boxes.form1Text1 = QString::number(year);
   st.boxes.form1Text2 = QString::number(month);
   st.selection = {double(year), float(month), QString::number(year), QString::number(month)};
-  st.settings.fontName = SettingValue::Str(QStringLiteral("ＭＳ Ｐゴシック"));
-  st.settings.fontBold = SettingValue::Bool(false);
-  st.settings.fontItalic = SettingValue::Bool(false);
-  st.settings.fontSize = SettingValue::Num(15);
-  st.settings.dateStyleWeekdayEnglish = SettingValue::Num(0);
-  st.settings.dateStyleWeekdayJapanese = SettingValue::Num(1);
-  st.settings.dateStyleAllEnglish = SettingValue::Num(0);
-  st.settings.nameFieldOff = SettingValue::Num(0);
-  st.settings.frameBold = SettingValue::Num(1);
-  st.settings.frameNone = SettingValue::Num(0);
+  test::CommonPrintSettings(st.settings, QStringLiteral("ＭＳ Ｐゴシック"));
 }
 
-// Words of a PDF page with their boxes, in points.
-struct Word {
-  QString text;
-  double x1, y1, x2, y2;
-  double cx() const { return (x1 + x2) / 2; }
-  double cy() const { return (y1 + y2) / 2; }
-};
-
-std::vector<Word> PdfWords(const QString& path) {
-  const QString html = QString::fromUtf8(test::RunTool("pdftotext", {"-bbox", path, "-"}));
-  static const QRegularExpression re(
-      R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
-  std::vector<Word> out;
-  for (auto it = re.globalMatch(html); it.hasNext();) {
-    const auto m = it.next();
-    out.push_back({m.captured(5), m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
-                   m.captured(4).toDouble()});
-  }
-  return out;
-}
-
-const Word* FindWord(const std::vector<Word>& words, const QString& text) {
-  for (const Word& w : words)
-    if (w.text == text) return &w;
-  return nullptr;
-}
-
-size_t CountOps(const DisplayList& ops, DrawOp::Kind kind) {
-  size_t n = 0;
-  for (const DrawOp& op : ops) n += op.kind == kind;
-  return n;
-}
+using test::FindWord;
+using test::PdfWords;
+using test::Word;
+using test::CountOps;
 
 bool HasSmallText(const DisplayList& ops) {
   for (const DrawOp& op : ops)
     if (op.kind == DrawOp::Kind::Text && op.font.size == 6) return true;
   return false;
-}
-
-QString Notice(const ScriptedDialogs& d) {
-  for (const auto& s : d.shown)
-    if (s.title == kNoticeTitle) return s.text;
-  return QString();
 }
 
 TEST(LandscapePrint, CancelAtTheFirstQuestionPrintsNothingAndOpensNoPrintDialog) {
@@ -145,7 +102,7 @@ TEST(LandscapePrint, FailuresDropTheWholeJobAndAreTold) {
     rig.dialogs.answers.assign(c.answers.begin(), c.answers.end());
     EXPECT_FALSE(RunPrinterJob(rig.c(), {PrintLandscapeSatRed}));
     EXPECT_EQ(rig.dialogs.printDialogs, c.printDialogs);
-    EXPECT_EQ(Notice(rig.dialogs), PrintStoppedText(c.reason));
+    EXPECT_EQ(test::NoticeText(rig.dialogs), PrintStoppedText(c.reason));
     EXPECT_EQ(rig.dialogs.shown.back().icon, MsgIcon::Warning);
     EXPECT_EQ(rig.printer->pagesPrinted(), 0);
     EXPECT_FALSE(rig.printer->HasPendingPage());
@@ -161,7 +118,7 @@ TEST(LandscapePrint, CancelInThePrintDialogCancelsSilently) {
   rig.dialogs.printAnswers = {false};
   EXPECT_FALSE(RunPrinterJob(rig.c(), {PrintLandscapeSatBlue}));
   EXPECT_EQ(rig.dialogs.printDialogs, 1);
-  EXPECT_EQ(Notice(rig.dialogs), QString());
+  EXPECT_EQ(test::NoticeText(rig.dialogs), QString());
   EXPECT_EQ(rig.printer->pagesPrinted(), 0);
 }
 

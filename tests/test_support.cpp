@@ -2,9 +2,12 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
 #include <cmath>
 
 #include "holidays/holiday_tables.h"
+#include "render/common/renderer.h"
 #include <QPageLayout>
 #include <QPageSize>
 
@@ -43,6 +46,29 @@ QByteArray Recs(std::initializer_list<const char*> eightByteRecords) {
   QByteArray out;
   for (const char* e : eightByteRecords) out += QByteArray(e, 8);
   return out;
+}
+
+void CommonPrintSettings(PrintSettings& s, const QString& face) {
+  s.fontName = SettingValue::Str(face);
+  s.fontBold = SettingValue::Bool(false);
+  s.fontItalic = SettingValue::Bool(false);
+  s.fontSize = SettingValue::Num(15);
+  UseStyle(s, 0, 1, 0);
+  s.nameFieldOff = SettingValue::Num(0);
+  s.frameBold = SettingValue::Num(1);
+  s.frameNone = SettingValue::Num(0);
+}
+
+size_t CountOps(const DisplayList& ops, DrawOp::Kind kind) {
+  size_t n = 0;
+  for (const DrawOp& op : ops) n += op.kind == kind;
+  return n;
+}
+
+QString NoticeText(const ScriptedDialogs& dialogs) {
+  for (const auto& s : dialogs.shown)
+    if (s.title == kNoticeTitle) return s.text;
+  return QString();
 }
 
 void UseStyle(PrintSettings& s, int weekdayEnglish, int weekdayJapanese, int allEnglish) {
@@ -92,6 +118,42 @@ QByteArray RunTool(const QString& program, const QStringList& args) {
 QString PdfText(const QString& path) { return QString::fromUtf8(RunTool("pdftotext", {"-layout", path, "-"})); }
 
 QString PdfInfo(const QString& path) { return QString::fromUtf8(RunTool("pdfinfo", {path})); }
+
+std::vector<Word> PdfWords(const QString& path) {
+  const QString html = QString::fromUtf8(RunTool("pdftotext", {"-bbox", path, "-"}));
+  static const QRegularExpression re(
+      R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+  std::vector<Word> out;
+  for (auto it = re.globalMatch(html); it.hasNext();) {
+    const auto m = it.next();
+    out.push_back({m.captured(5), m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
+                   m.captured(4).toDouble()});
+  }
+  return out;
+}
+
+const Word* FindWord(const std::vector<Word>& words, const QString& text) {
+  for (const Word& w : words)
+    if (w.text == text) return &w;
+  return nullptr;
+}
+
+void ExpectOriginsFromMargins(void (*setOrigin)(AppState&), const std::vector<MarginCase>& cases) {
+  for (const MarginCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.top << "/" << c.left);
+    AppState st;
+    st.boxes.form6Text1 = c.top;
+    st.boxes.form6Text2 = c.left;
+    if (!c.ok) {
+      EXPECT_THROW(setOrigin(st), RenderStop);
+      continue;
+    }
+    setOrigin(st);
+    EXPECT_NEAR(st.origin.originX, c.x, 1e-9);
+    EXPECT_DOUBLE_EQ(st.origin.lineOriginX, st.origin.originX);
+    EXPECT_NEAR(st.origin.originY, c.y, 1e-9);
+  }
+}
 
 Rig::Rig(const QString& pdfPath) {
   qprinter.setOutputFormat(QPrinter::PdfFormat);

@@ -46,10 +46,39 @@ QString PdfText(const QString& path);
 // The PDF file's information lines (pages, page size).
 QString PdfInfo(const QString& path);
 
+// The words of a PDF page with their boxes, in points from the top left.
+struct Word {
+  QString text;
+  double x1, y1, x2, y2;
+  double cx() const { return (x1 + x2) / 2; }
+  double cy() const { return (y1 + y2) / 2; }
+};
+std::vector<Word> PdfWords(const QString& path);
+const Word* FindWord(const std::vector<Word>& words, const QString& text);
+
+// How a page family's origin follows the margin boxes: a table of top and left texts,
+// whether they are numbers, and the originX (= lineOriginX) and originY they give.
+struct MarginCase {
+  const char* top;
+  const char* left;
+  bool ok;
+  double x, y;
+};
+void ExpectOriginsFromMargins(void (*setOrigin)(AppState&), const std::vector<MarginCase>& cases);
+
 // Holiday files and records.
 using Holidays = std::vector<std::array<int, 3>>;  // year, month, day
 void WriteHolidays(const WorkDir& dir, const char* file, const Holidays& days);
 QByteArray Recs(std::initializer_list<const char*> eightByteRecords);
+
+// The print settings most page tests use: the face given, 15 points, plain; the
+// 年月 heading with Japanese weekdays; the name field; a bold frame.
+void CommonPrintSettings(PrintSettings& s, const QString& face);
+
+// Ops of one kind in a list.
+size_t CountOps(const DisplayList& ops, DrawOp::Kind kind);
+// The text of the "お知らせ" box among the boxes shown, or empty.
+QString NoticeText(const ScriptedDialogs& dialogs);
 
 // The date-heading flags of the print settings.
 void UseStyle(PrintSettings& s, int weekdayEnglish, int weekdayJapanese, int allEnglish);

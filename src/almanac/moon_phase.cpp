@@ -32,6 +32,10 @@ constexpr Quarter kQuarters[4] = {
     {kTop, kBottom, kTop, kBottom, -1, -1},  // waning crescent: both on the left
 };
 
+// Rows every kRowStep from offset a up to offset b (both from the centre, b included).
+// The rows are counted, so a far-off centre (a huge margin) still draws a bounded picture.
+int RowsFrom(double a, double b) { return int(std::floor((b - a) / kRowStep + 1e-9)) + 1; }
+
 // A root of a value that rounding pushed just below zero.
 double RootOrZero(double v) { return v < 0 ? 0.0 : std::sqrt(v); }
 
@@ -53,10 +57,14 @@ void DrawMoonPhase(DrawingSurface& s, double moonX, double moonY, double moonAge
   }
 
   // The bands of the square above and below the disc.
-  for (double y = moonY - kHalfHeight; y <= moonY - kRadiusRows; y += kRowStep)
+  for (int k = 0, n = RowsFrom(-kHalfHeight, -kRadiusRows); k < n; ++k) {
+    const double y = moonY + (-kHalfHeight + k * kRowStep);
     s.DrawLine(left, y, right, y, ColourMoonShadow);
-  for (double y = moonY + kRadiusRows; y <= moonY + kHalfHeight; y += kRowStep)
+  }
+  for (int k = 0, n = RowsFrom(kRadiusRows, kHalfHeight); k < n; ++k) {
+    const double y = moonY + (kRadiusRows + k * kRowStep);
     s.DrawLine(left, y, right, y, ColourMoonShadow);
+  }
 
   // Limb on the lit side, terminator on the side the quarter gives; then the rows:
   // shadow, lit part, shadow.
@@ -68,8 +76,9 @@ void DrawMoonPhase(DrawingSurface& s, double moonX, double moonY, double moonAge
   s.DrawArc(moonX, moonY, kRadius, ColourBlack, q.limbStart, q.limbEnd);
   s.DrawArc(moonX, moonY, kRadius, ColourBlack, q.termStart, q.termEnd, float(aspect));
 
-  for (double y = moonY - kRadiusRows; y <= moonY + kRadiusRows; y += kRowStep) {
-    const double d = y - moonY;
+  for (int k = 0, n = RowsFrom(-kRadiusRows, kRadiusRows); k < n; ++k) {
+    const double d = -kRadiusRows + k * kRowStep;
+    const double y = moonY + d;
     const double w = RootOrZero(2.25 - 4 * (d * d));
     const double t = kRadius * RootOrZero(1 - (d / kRadiusRows) * (d / kRadiusRows)) / aspect;
     const double limbX = moonX + q.limbSide * w;

@@ -4,6 +4,7 @@
 #include "render/grid/neighbour_grids.h"
 #include "render/landscape/landscape_page.h"
 #include "render/trip/trip_sheet.h"
+#include "render/portrait/portrait_page.h"
 
 namespace tk {
 
@@ -34,12 +35,18 @@ std::vector<LayoutRow> BuildTable() {
       {PreviewLandscapeShadeSatHol});
   add(4, G::PNT1, 4, shadeHol, F::Landscape, V::ShadeHol, 4, a4Yoko, 10, land, {PrintLandscapeShadeHol},
       {PreviewLandscapeShadeHol});
-  add(5, G::PNT2, 1, satRed, F::Portrait, V::SatRed, 3, a4Tate, 6, tall, {}, {});
-  add(6, G::PNT2, 2, satBlue, F::Portrait, V::SatBlue, 3, a4Tate, 5, tall, {}, {});
-  add(7, G::PNT2, 3, shadeSatHol, F::Portrait, V::ShadeSatHol, 3, a4Tate, 9, tallShade, {}, {});
-  add(8, G::PNT2, 4, shadeHol, F::Portrait, V::ShadeHol, 3, a4Tate, 11, tallShade, {}, {});
-  add(9, G::PNT2, 5, markSatHol, F::Portrait, V::MarkSatHol, 3, a4Tate, 7, tall, {}, {});
-  add(10, G::PNT2, 6, markHol, F::Portrait, V::MarkHol, 3, a4Tate, 12, tall, {}, {});
+  add(5, G::PNT2, 1, satRed, F::Portrait, V::SatRed, 3, a4Tate, 6, tall, {PrintPortraitSatRed},
+      {PreviewPortraitSatRed});
+  add(6, G::PNT2, 2, satBlue, F::Portrait, V::SatBlue, 3, a4Tate, 5, tall, {PrintPortraitSatBlue},
+      {PreviewPortraitSatBlue});
+  add(7, G::PNT2, 3, shadeSatHol, F::Portrait, V::ShadeSatHol, 3, a4Tate, 9, tallShade, {PrintPortraitShadeSatHol},
+      {PreviewPortraitShadeSatHol});
+  add(8, G::PNT2, 4, shadeHol, F::Portrait, V::ShadeHol, 3, a4Tate, 11, tallShade, {PrintPortraitShadeHol},
+      {PreviewPortraitShadeHol});
+  add(9, G::PNT2, 5, markSatHol, F::Portrait, V::MarkSatHol, 3, a4Tate, 7, tall, {PrintPortraitMarkSatHol},
+      {PreviewPortraitMarkSatHol});
+  add(10, G::PNT2, 6, markHol, F::Portrait, V::MarkHol, 3, a4Tate, 12, tall, {PrintPortraitMarkHol},
+      {PreviewPortraitMarkHol});
   add(11, G::PNT3, 0, QStringLiteral("メモ欄なし"), F::Fixed, V::None, 4, fixed, 1, QSize(31, 31), {PrintFixed},
       {PreviewFixed});
   add(12, G::PNT21, 1, satRed, F::Trip, V::SatRed, 3, trip, 14, tall, {PrintTripSatRed}, {PreviewTripSatRed});

@@ -37,4 +37,19 @@ MsgResult DisplayConfirmation(Dialogs& dialogs, const DisplayOptions& display, c
 // The text of the confirmation box, lines joined by "\n".
 QString DisplayConfirmationText(const DisplayOptions& display, const QuestionLines& lines);
 
+// ---- day lists ---------------------------------------------------------------
+
+// The day lists' questions: the paper (印刷用紙選択: Yes A4, No the tall sheet), then
+// 案内2 (show the almanac items at all) and, after Yes there, 案内3 to 案内5 (hide the
+// lunisolar date, the moon age, the rokuyō and solar terms), then 案内6 (hide the moon
+// picture), then the confirmation. All five options start at 0; Cancel in the first two
+// boxes ends (End), Cancel in 案内3 to 案内6 goes back to 案内2 keeping what was set, and
+// No in the confirmation starts over from the paper box with everything 0.
+QuestionOutcome PaperAndDisplayQuestions(Dialogs& dialogs, DisplayOptions& display);
+
+// The day lists' confirmation box "確認・注意" (Yes or No): the four items and the
+// printer settings for A4 (paperType 0) or for the tall sheet.
+MsgResult DisplayConfirmation(Dialogs& dialogs, const DisplayOptions& display);
+QString DayListConfirmationText(const DisplayOptions& display);
+
 }  // namespace tk
