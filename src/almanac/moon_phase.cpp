@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "render/common/drawing_surface.h"
+#include "render/common/steps.h"
 #include "render/common/surfaces.h"
 
 namespace tk {
@@ -53,10 +54,13 @@ void DrawMoonPhase(DrawingSurface& s, double moonX, double moonY, double moonAge
   }
 
   // The bands of the square above and below the disc.
-  for (double y = moonY - kHalfHeight; y <= moonY - kRadiusRows; y += kRowStep)
-    s.DrawLine(left, y, right, y, ColourMoonShadow);
-  for (double y = moonY + kRadiusRows; y <= moonY + kHalfHeight; y += kRowStep)
-    s.DrawLine(left, y, right, y, ColourMoonShadow);
+  auto band = [&](double from, double to) {
+    const int n = RunningStepCount(from, to, kRowStep);
+    double y = from;
+    for (int i = 0; i < n; ++i, y += kRowStep) s.DrawLine(left, y, right, y, ColourMoonShadow);
+  };
+  band(moonY - kHalfHeight, moonY - kRadiusRows);
+  band(moonY + kRadiusRows, moonY + kHalfHeight);
 
   // Limb on the lit side, terminator on the side the quarter gives; then the rows:
   // shadow, lit part, shadow.
@@ -68,7 +72,9 @@ void DrawMoonPhase(DrawingSurface& s, double moonX, double moonY, double moonAge
   s.DrawArc(moonX, moonY, kRadius, ColourBlack, q.limbStart, q.limbEnd);
   s.DrawArc(moonX, moonY, kRadius, ColourBlack, q.termStart, q.termEnd, float(aspect));
 
-  for (double y = moonY - kRadiusRows; y <= moonY + kRadiusRows; y += kRowStep) {
+  const int rows = RunningStepCount(moonY - kRadiusRows, moonY + kRadiusRows, kRowStep);
+  double y = moonY - kRadiusRows;
+  for (int i = 0; i < rows; ++i, y += kRowStep) {
     const double d = y - moonY;
     const double w = RootOrZero(2.25 - 4 * (d * d));
     const double t = kRadius * RootOrZero(1 - (d / kRadiusRows) * (d / kRadiusRows)) / aspect;
