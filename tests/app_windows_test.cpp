@@ -90,6 +90,12 @@ TEST(MainWindow, BoxesAreCheckedBeforeAnythingIsShown) {
       {"2024年", "3", "2024年", "3", true}, {"20 24", "3", "20 24", "3", true},
       {"&H7E8", "3", "&H7E8", "3", true}, {"1583", "1", "1583", "1", true},
       {"4045", "12", "4045", "12", true},
+      // Fractions that single or double precision would round to a whole number.
+      {"2024", "1.00000001", "2024", "", false},  {"2024", "12.0000001", "2024", "", false},
+      {"2024", "3.0000000000000001", "2024", "", false}, {"2024.0000000001", "3", "", "3", false},
+      {"2024.00000000000000001", "3", "", "3", false},
+      // Whole numbers written otherwise pass.
+      {"2024", "3.000", "2024", "3.000", true},  {"2.024e3", "30e-1", "2.024e3", "30e-1", true},
   };
   for (const Case& c : cases) {
     Program p;
@@ -151,7 +157,9 @@ TEST(PrintWindow, LoadsSettingsPlacesButtonsAndAnimatesTheGuideOnce) {
   EXPECT_EQ(p.app->printer.font().face, QString::fromUtf8("ＭＳ 明朝"));
   EXPECT_FLOAT_EQ(float(p.app->printer.font().size), 10.5f);
   for (int n = 1; n <= 23; ++n)
-    if (QPushButton* b = f5.pictureButton(n)) EXPECT_FALSE(b->isVisible()) << n;
+    if (QPushButton* b = f5.pictureButton(n)) {
+      EXPECT_FALSE(b->isVisible()) << n;
+    }
   EXPECT_FALSE(f5.label(1)->isVisible());
   EXPECT_FALSE(f5.command13()->isEnabled());
   EXPECT_TRUE(f5.image1()->isVisible());
@@ -186,7 +194,9 @@ TEST(PrintWindow, MissingSettingsAndGuideLeaveAUsableWindowAndTheFilesAlone) {
   EXPECT_EQ(p.dialogs.shown[0].icon, MsgIcon::None);
   PrintWindow& f5 = p.f5();
   for (int n = 1; n <= 23; ++n)
-    if (QPushButton* b = f5.pictureButton(n)) EXPECT_FALSE(b->isVisible());
+    if (QPushButton* b = f5.pictureButton(n)) {
+      EXPECT_FALSE(b->isVisible());
+    }
   // The pages still get the usual settings in memory.
   EXPECT_FLOAT_EQ(p.app->state.settings.FontSizeValue(), 15);
   EXPECT_TRUE(f5.optionItem(PrintSettings::FrameBold)->isChecked());
