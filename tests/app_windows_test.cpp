@@ -215,6 +215,41 @@ TEST(PrintWindow, TruncatedSettingsKeepTheStoredFieldsOnSave) {
   EXPECT_EQ(p.dir.Read("Formdata.dat"), QByteArray("1,0,0,1,0,0,0,1,,,,\r\n"));
 }
 
+TEST(PrintWindow, ALayoutMenuWithNothingLiveIsGreyedItself) {
+  // A made-up table: a menu is live when one of its rows is.
+  auto row = [](MenuGroup g, bool live) {
+    LayoutRow r{};
+    r.group = g;
+    if (live) {
+      r.printers = {[](AppContext&) {}};
+      r.previews = {[](AppContext&) {}};
+    }
+    return r;
+  };
+  const std::vector<LayoutRow> table = {row(MenuGroup::PNT1, false), row(MenuGroup::PNT1, true),
+                                        row(MenuGroup::PNT2, false), row(MenuGroup::PNT2, false),
+                                        row(MenuGroup::PNT12, true)};
+  EXPECT_TRUE(HasLiveLayout(table, MenuGroup::PNT1));
+  EXPECT_FALSE(HasLiveLayout(table, MenuGroup::PNT2));
+  EXPECT_TRUE(HasLiveLayout(table, MenuGroup::PNT12));
+  EXPECT_FALSE(HasLiveLayout(table, MenuGroup::PNT21));  // no rows at all
+
+  // The print window's menus: each sub-menu is usable exactly when one of its items is.
+  Program p;
+  p.Print("2024", "3");
+  for (MenuGroup g : {MenuGroup::PNT1, MenuGroup::PNT12, MenuGroup::PNT2, MenuGroup::PNT21}) {
+    QMenu* menu = p.f5().layoutMenu(g);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->title(), MenuTitle(g));
+    bool anyItem = false;
+    for (QAction* a : menu->actions()) anyItem = anyItem || a->isEnabled();
+    EXPECT_EQ(menu->menuAction()->isEnabled(), anyItem) << MenuTitle(g).toStdString();
+    EXPECT_EQ(menu->menuAction()->isEnabled(), HasLiveLayout(LayoutTable(), g));
+  }
+  EXPECT_EQ(p.f5().layoutMenu(MenuGroup::PNT3), nullptr);
+  EXPECT_EQ(p.f5().layoutItem(MenuGroup::PNT3, 0)->isEnabled(), HasLiveLayout(LayoutTable(), MenuGroup::PNT3));
+}
+
 TEST(PrintWindow, LayoutTableDrivesMenusLabelsAndTheOneButton) {
   Program p;
   p.Print("2024", "3");

@@ -170,6 +170,9 @@ void PrintWindow::BuildMenus() {
   layoutMenu->setObjectName(QStringLiteral("PNT"));
   for (MenuGroup g : {MenuGroup::PNT1, MenuGroup::PNT12, MenuGroup::PNT2, MenuGroup::PNT21}) {
     QMenu* sub = layoutMenu->addMenu(MenuTitle(g));
+    layoutMenus_[int(g)] = sub;
+    // A menu with nothing to choose is greyed itself, not only its items.
+    sub->menuAction()->setEnabled(HasLiveLayout(LayoutTable(), g));
     for (const LayoutRow& row : LayoutTable()) {
       if (row.group != g) continue;
       QAction* a = sub->addAction(row.caption);
@@ -183,7 +186,7 @@ void PrintWindow::BuildMenus() {
   QAction* pnt3 = layoutMenu->addAction(MenuTitle(MenuGroup::PNT3));
   pnt3->setObjectName(QStringLiteral("PNT3"));
   pnt3->setCheckable(true);
-  pnt3->setEnabled(FindLayout(11)->live());
+  pnt3->setEnabled(HasLiveLayout(LayoutTable(), MenuGroup::PNT3));
   connect(pnt3, &QAction::triggered, this, [this] { LayoutClick(MenuGroup::PNT3, 0); });
   layoutItems_[{int(MenuGroup::PNT3), 0}] = pnt3;
 
@@ -266,6 +269,11 @@ void PrintWindow::BuildControls() {
 QAction* PrintWindow::layoutItem(MenuGroup group, int index) const {
   auto it = layoutItems_.find({int(group), index});
   return it == layoutItems_.end() ? nullptr : it->second;
+}
+
+QMenu* PrintWindow::layoutMenu(MenuGroup group) const {
+  auto it = layoutMenus_.find(int(group));
+  return it == layoutMenus_.end() ? nullptr : it->second;
 }
 
 QAction* PrintWindow::optionItem(int field) const { return options_[field]; }
