@@ -448,15 +448,23 @@ void PrintWindow::FchngClick() {
   dialogFlags_ = 3;
   dialogFont_ = FontChoice{s.FontNameText(), float(s.fontSize.AsNumber()), s.FontBoldValue(), s.FontItalicValue()};
   app_.state.cancelError = true;
-  std::optional<FontChoice> chosen = app_.ctx.dialogs.FontDialog(dialogFont_);
+  const FontChoice preset = dialogFont_;
+  std::optional<FontChoice> chosen = app_.ctx.dialogs.FontDialog(preset);
   if (!chosen) return;
   dialogFont_ = *chosen;
-  s.Set(PrintSettings::FontName, SettingValue::Str(chosen->name));
-  s.Set(PrintSettings::FontSize, SettingValue::Num(float(chosen->size)));
-  s.Set(PrintSettings::FontBold, SettingValue::Bool(chosen->bold));
-  s.Set(PrintSettings::FontItalic, SettingValue::Bool(chosen->italic));
+  // Only what the user changed is taken: OK on the font as it was changes nothing.
+  bool changed = false;
+  auto take = [&](bool differs, int field, const SettingValue& v) {
+    if (!differs) return;
+    s.Set(field, v);
+    changed = true;
+  };
+  take(chosen->name != preset.name, PrintSettings::FontName, SettingValue::Str(chosen->name));
+  take(float(chosen->size) != float(preset.size), PrintSettings::FontSize, SettingValue::Num(float(chosen->size)));
+  take(chosen->bold != preset.bold, PrintSettings::FontBold, SettingValue::Bool(chosen->bold));
+  take(chosen->italic != preset.italic, PrintSettings::FontItalic, SettingValue::Bool(chosen->italic));
   ApplyPrintFont();
-  app_.SaveSettings();
+  if (changed) app_.SaveSettings();
 }
 
 void PrintWindow::FstndClick() {
