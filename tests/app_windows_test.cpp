@@ -22,33 +22,7 @@
 namespace tk {
 namespace {
 
-// The program with scripted dialogs and a printer that prints to a PDF file.
-struct Program {
-  test::WorkDir dir;
-  ScriptedDialogs dialogs;
-  QPrinter qprinter{QPrinter::HighResolution};
-  std::unique_ptr<Application> app;
-  int quits = 0;
-
-  explicit Program(bool withData = true) {
-    if (withData)
-      for (const char* f : {"Saizitsu.dat", "Kyuzitsu.dat", "Formdata.dat", "GUIDE.bmp", "YMDSEKROK.txt"})
-        dir.CopyData(QString::fromLatin1(f));
-    qprinter.setOutputFormat(QPrinter::PdfFormat);
-    qprinter.setOutputFileName(dir.file("print.pdf"));
-    qprinter.setPageOrientation(QPageLayout::Portrait);
-    app = std::make_unique<Application>(dialogs, qprinter);
-    app->quit = [this] { ++quits; };
-    app->form1().show();
-  }
-  MainWindow& f1() { return app->form1(); }
-  PrintWindow& f5() { return app->form5(); }
-  void Print(const QString& year, const QString& month) {
-    f1().text1()->setText(year);
-    f1().text2()->setText(month);
-    f1().Command3Click();
-  }
-};
+using test::Program;
 
 TEST(MainWindow, PrintCommandOpensThePrintWindowWithTheMonth) {
   Program p;

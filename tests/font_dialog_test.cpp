@@ -7,13 +7,10 @@
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QFontInfo>
-#include <QLineEdit>
-#include <QPrinter>
 #include <QTimer>
 #include <functional>
 
 #include "app/application.h"
-#include "app/main_window.h"
 #include "printwindow/print_window.h"
 #include "render/common/dialogs.h"
 #include "render/common/fonts.h"
@@ -152,19 +149,11 @@ TEST(FontDialog, AnotherFaceOrStyleChosenIsTaken) {
 
 // The print window with the real dialogs: "変更 ..." and OK at once.
 TEST(FontDialog, OkAloneInThePrintWindowLeavesTheSettingsAndTheFileAsTheyWere) {
-  test::WorkDir dir;
-  for (const char* f : {"Saizitsu.dat", "Kyuzitsu.dat", "Formdata.dat", "GUIDE.bmp", "YMDSEKROK.txt"})
-    dir.CopyData(QString::fromLatin1(f));
   QtDialogs dialogs;
-  QPrinter printer(QPrinter::HighResolution);
-  printer.setOutputFormat(QPrinter::PdfFormat);
-  printer.setOutputFileName(dir.file("print.pdf"));
-  Application app(dialogs, printer);
-  app.quit = [] {};
-  app.form1().show();
-  app.form1().text1()->setText("2024");
-  app.form1().text2()->setText("3");
-  app.form1().Command3Click();
+  test::Program p(true, &dialogs);
+  p.Print("2024", "3");
+  Application& app = *p.app;
+  const test::WorkDir& dir = p.dir;
   ASSERT_TRUE(app.form5().isVisible());
 
   const QByteArray stored = dir.Read("Formdata.dat");

@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QLineEdit>
+#include <QPageLayout>
 #include <QPainter>
 #include <QRegularExpression>
 #include <cmath>
@@ -12,7 +13,6 @@
 
 #include "almanac/moon_phase.h"
 #include "app/application.h"
-#include "app/main_window.h"
 #include "preview/preview_window.h"
 #include "printwindow/print_window.h"
 #include "render/common/page_furniture.h"
@@ -46,6 +46,14 @@ const Margins kHugeMargins[] = {
     {"1e16", "0"},  {"5e15", "0"},  {"1e100", "0"}, {"-1e308", "0"}, {"0", "1e16"},
     {"0", "5e15"},  {"0", "1e100"}, {"0", "-1e308"}, {"1e16", "-1e308"}, {"1.7e308", "1.7e308"},
 };
+
+// The margin boxes and their kept copies.
+void UseMargins(AppState& st, const Margins& m) {
+  st.boxes.form6Text1 = m.top;
+  st.boxes.form6Text2 = m.left;
+  st.origin.marginTopText = QString::fromLatin1(m.top);
+  st.origin.marginLeftText = QString::fromLatin1(m.left);
+}
 
 size_t DotCount(const DisplayList& ops) {
   size_t n = 0;
@@ -182,8 +190,7 @@ TEST(HugeMargins, LandscapePreviewsEndWithTheOpsOfANormalPage) {
       SCOPED_TRACE(std::string(m.top) + " / " + m.left);
       test::Rig rig;
       LandscapeMonth(rig.state);
-      rig.state.boxes.form6Text1 = m.top;
-      rig.state.boxes.form6Text2 = m.left;
+      UseMargins(rig.state, m);
       EXPECT_EQ(RunPreviewRenderers(rig.c(), {preview}), std::nullopt);
       ExpectBoundedLike(rig.canvas->ops(), normal.canvas->ops());
       const QImage& image = rig.canvas->Image();  // painted, off the canvas
@@ -230,10 +237,7 @@ TEST(HugeMargins, FixedPageAndNeighbourGridsEnd) {
       SCOPED_TRACE(std::string(m.top) + " / " + m.left);
       test::Rig rig;
       LandscapeMonth(rig.state);
-      rig.state.boxes.form6Text1 = m.top;
-      rig.state.boxes.form6Text2 = m.left;
-      rig.state.origin.marginTopText = QString::fromLatin1(m.top);
-      rig.state.origin.marginLeftText = QString::fromLatin1(m.left);
+      UseMargins(rig.state, m);
       EXPECT_EQ(RunPreviewRenderers(rig.c(), page.previews), std::nullopt);
       EXPECT_EQ(rig.canvas->ops().size(), normal.canvas->ops().size());
       const QImage& image = rig.canvas->Image();
@@ -251,30 +255,12 @@ TEST(HugeMargins, FixedPageAndNeighbourGridsEnd) {
 
 // ---- the program: preview, redraw and print -----------------------------------
 
-struct Program {
-  test::WorkDir dir;
-  ScriptedDialogs dialogs;
-  QPrinter qprinter{QPrinter::HighResolution};
-  std::unique_ptr<Application> app;
-
-  Program() {
-    for (const char* f : {"Saizitsu.dat", "Kyuzitsu.dat", "Formdata.dat", "GUIDE.bmp", "YMDSEKROK.txt"})
-      dir.CopyData(QString::fromLatin1(f));
-    qprinter.setOutputFormat(QPrinter::PdfFormat);
-    qprinter.setOutputFileName(dir.file("print.pdf"));
-    qprinter.setPageOrientation(QPageLayout::Landscape);
-    app = std::make_unique<Application>(dialogs, qprinter);
-    app->quit = [] {};
-    app->form1().show();
-    app->form1().text1()->setText("2024");
-    app->form1().text2()->setText("3");
-    app->form1().Command3Click();
-  }
-};
 
 TEST(HugeMargins, PreviewRedrawAndPrintOfTheLandscapePagesEnd) {
-  Program p;
-  PrintWindow& f5 = p.app->form5();
+  test::Program p;
+  p.qprinter.setPageOrientation(QPageLayout::Landscape);
+  p.Print("2024", "3");
+  PrintWindow& f5 = p.f5();
   PreviewWindow& f6 = p.app->form6();
   for (int item = 1; item <= 4; ++item) {
     f5.LayoutClick(MenuGroup::PNT1, item);

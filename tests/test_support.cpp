@@ -4,7 +4,12 @@
 #include <QProcess>
 #include <cmath>
 
+#include <QLineEdit>
+
+#include "app/application.h"
+#include "app/main_window.h"
 #include "holidays/holiday_tables.h"
+#include "printwindow/print_window.h"
 #include <QPageLayout>
 #include <QPageSize>
 
@@ -99,6 +104,29 @@ Rig::Rig(const QString& pdfPath) {
 
 void Rig::SetLandscape(bool landscape) {
   qprinter.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+}
+
+Program::Program(bool withData, Dialogs* otherDialogs) {
+  if (withData)
+    for (const char* f : {"Saizitsu.dat", "Kyuzitsu.dat", "Formdata.dat", "GUIDE.bmp", "YMDSEKROK.txt"})
+      dir.CopyData(QString::fromLatin1(f));
+  qprinter.setOutputFormat(QPrinter::PdfFormat);
+  qprinter.setOutputFileName(dir.file("print.pdf"));
+  qprinter.setPageOrientation(QPageLayout::Portrait);
+  app = std::make_unique<Application>(otherDialogs ? *otherDialogs : dialogs, qprinter);
+  app->quit = [this] { ++quits; };
+  app->form1().show();
+}
+
+Program::~Program() = default;
+
+MainWindow& Program::f1() { return app->form1(); }
+PrintWindow& Program::f5() { return app->form5(); }
+
+void Program::Print(const QString& year, const QString& month) {
+  f1().text1()->setText(year);
+  f1().text2()->setText(month);
+  f1().Command3Click();
 }
 
 }  // namespace tk::test

@@ -18,6 +18,12 @@
 #include "render/common/dialogs.h"
 #include "render/common/surfaces.h"
 
+namespace tk {
+class Application;
+class MainWindow;
+class PrintWindow;
+}  // namespace tk
+
 namespace tk::test {
 
 // Makes a fresh temporary folder the current directory for the life of the object.
@@ -73,6 +79,24 @@ struct Rig {
   explicit Rig(const QString& pdfPath = QString());
   AppContext& c() { return *ctx; }
   void SetLandscape(bool landscape);
+};
+
+// The whole program in a fresh working folder (with the data files unless told not),
+// its printer printing to print.pdf there. It answers its boxes with the scripted
+// dialogs, or with the dialogs given (the real ones, for instance).
+struct Program {
+  WorkDir dir;
+  ScriptedDialogs dialogs;
+  QPrinter qprinter{QPrinter::HighResolution};
+  std::unique_ptr<Application> app;
+  int quits = 0;
+
+  explicit Program(bool withData = true, Dialogs* otherDialogs = nullptr);
+  ~Program();
+  MainWindow& f1();
+  PrintWindow& f5();
+  // The print command of the main window for the month.
+  void Print(const QString& year, const QString& month);
 };
 
 }  // namespace tk::test

@@ -52,13 +52,8 @@ TEST(Titles, ADisplayNameWouldBeAppendedToEveryOtherTitle) {
 }
 
 TEST(Titles, EveryWindowShowsExactlyItsOwnTitle) {
-  test::WorkDir dir;
-  ScriptedDialogs dialogs;
-  QPrinter printer(QPrinter::HighResolution);
-  printer.setOutputFormat(QPrinter::PdfFormat);
-  printer.setOutputFileName(dir.file("print.pdf"));
-  Application app(dialogs, printer);
-  app.quit = [] {};
+  test::Program p;
+  Application& app = *p.app;
   ExpectWindowTitle(app.form1(), QStringLiteral("てかりも"));
   ExpectWindowTitle(app.form3(), QStringLiteral("休日設定"));
   ExpectWindowTitle(app.form4(), QStringLiteral("休日設定"));
