@@ -61,13 +61,13 @@ size_t DotCount(const DisplayList& ops) {
   return n;
 }
 
-// A page is bounded when it has no more dots than the same page at margin 0 and not
+// A page is bounded when it has the dots of the same page at margin 0 and not
 // many more ops: at coordinates this coarse the moon rows of a picture may span a
 // rounding step more or less than 1.5 rows. It was drawn to its end when it has all
 // its day numbers and its footer.
 void ExpectBoundedLike(const DisplayList& huge, const DisplayList& normal) {
   EXPECT_LE(huge.size(), 2 * normal.size());
-  EXPECT_LE(DotCount(huge), DotCount(normal));
+  EXPECT_EQ(DotCount(huge), DotCount(normal));
   EXPECT_EQ(test::Days(huge).size(), 31u);
   EXPECT_EQ(huge.back().kind, DrawOp::Kind::Text);
   EXPECT_EQ(huge.back().text.trimmed(), normal.back().text.trimmed());
