@@ -51,8 +51,9 @@ void BM_LandscapeRecordShadeSatHol(benchmark::State& bs) { RecordPage(bs, DayMar
 BENCHMARK(BM_LandscapeRecordShadeSatHol)->Unit(benchmark::kMicrosecond);
 
 // The preview redraw: canvas cleared, the page drawn and painted into the image.
-void PreviewToImage(benchmark::State& bs, void (*renderer)(AppContext&)) {
+void PreviewToImage(benchmark::State& bs, void (*renderer)(AppContext&), const char* topMargin = "0") {
   LandscapeRig rig;
+  rig.state.boxes.form6Text1 = QString::fromLatin1(topMargin);
   RunPreviewsToImage(bs, rig, renderer);
 }
 
@@ -60,6 +61,12 @@ void BM_LandscapePreviewSatRedToImage(benchmark::State& bs) { PreviewToImage(bs,
 BENCHMARK(BM_LandscapePreviewSatRedToImage)->Unit(benchmark::kMillisecond);
 void BM_LandscapePreviewShadeSatHolToImage(benchmark::State& bs) { PreviewToImage(bs, PreviewLandscapeShadeSatHol); }
 BENCHMARK(BM_LandscapePreviewShadeSatHolToImage)->Unit(benchmark::kMillisecond);
+// A top margin so large that the page lies far off the canvas (and adding a moon row's
+// step no longer moves a coordinate): the page still ends, in about the normal time.
+void BM_LandscapePreviewShadeSatHolTopMargin1e16(benchmark::State& bs) {
+  PreviewToImage(bs, PreviewLandscapeShadeSatHol, "1e16");
+}
+BENCHMARK(BM_LandscapePreviewShadeSatHolTopMargin1e16)->Unit(benchmark::kMillisecond);
 
 // The whole print job: questions answered to show everything, page, PDF.
 void PrintToPdf(benchmark::State& bs, void (*renderer)(AppContext&)) {

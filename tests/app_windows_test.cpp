@@ -23,20 +23,8 @@
 namespace tk {
 namespace {
 
-// A working folder with the program's data files.
-struct DataDir {
-  test::WorkDir dir;
-  explicit DataDir(bool withData) {
-    if (withData)
-      for (const char* f : {"Saizitsu.dat", "Kyuzitsu.dat", "Formdata.dat", "GUIDE.bmp", "YMDSEKROK.txt"})
-        dir.CopyData(QString::fromLatin1(f));
-  }
-};
+using test::Program;
 
-// The program on such a folder, with scripted dialogs and a printer that prints to a PDF file.
-struct Program : DataDir, test::Session {
-  explicit Program(bool withData = true) : DataDir(withData) {}
-};
 
 TEST(MainWindow, PrintCommandOpensThePrintWindowWithTheMonth) {
   Program p;
@@ -78,6 +66,12 @@ TEST(MainWindow, BoxesAreCheckedBeforeAnythingIsShown) {
       {"2024年", "3", "2024年", "3", true}, {"20 24", "3", "20 24", "3", true},
       {"&H7E8", "3", "&H7E8", "3", true}, {"1583", "1", "1583", "1", true},
       {"4045", "12", "4045", "12", true},
+      // Fractions that single or double precision would round to a whole number.
+      {"2024", "1.00000001", "2024", "", false},  {"2024", "12.0000001", "2024", "", false},
+      {"2024", "3.0000000000000001", "2024", "", false}, {"2024.0000000001", "3", "", "3", false},
+      {"2024.00000000000000001", "3", "", "3", false},
+      // Whole numbers written otherwise pass.
+      {"2024", "3.000", "2024", "3.000", true},  {"2.024e3", "30e-1", "2.024e3", "30e-1", true},
   };
   for (const Case& c : cases) {
     Program p;
@@ -139,7 +133,9 @@ TEST(PrintWindow, LoadsSettingsPlacesButtonsAndAnimatesTheGuideOnce) {
   EXPECT_EQ(p.app->printer.font().face, QString::fromUtf8("ＭＳ 明朝"));
   EXPECT_FLOAT_EQ(float(p.app->printer.font().size), 10.5f);
   for (int n = 1; n <= 23; ++n)
-    if (QPushButton* b = f5.pictureButton(n)) EXPECT_FALSE(b->isVisible()) << n;
+    if (QPushButton* b = f5.pictureButton(n)) {
+      EXPECT_FALSE(b->isVisible()) << n;
+    }
   EXPECT_FALSE(f5.label(1)->isVisible());
   EXPECT_FALSE(f5.command13()->isEnabled());
   EXPECT_TRUE(f5.image1()->isVisible());
@@ -174,7 +170,9 @@ TEST(PrintWindow, MissingSettingsAndGuideLeaveAUsableWindowAndTheFilesAlone) {
   EXPECT_EQ(p.dialogs.shown[0].icon, MsgIcon::None);
   PrintWindow& f5 = p.f5();
   for (int n = 1; n <= 23; ++n)
-    if (QPushButton* b = f5.pictureButton(n)) EXPECT_FALSE(b->isVisible());
+    if (QPushButton* b = f5.pictureButton(n)) {
+      EXPECT_FALSE(b->isVisible());
+    }
   // The pages still get the usual settings in memory.
   EXPECT_FLOAT_EQ(p.app->state.settings.FontSizeValue(), 15);
   EXPECT_TRUE(f5.optionItem(PrintSettings::FrameBold)->isChecked());
@@ -191,6 +189,41 @@ TEST(PrintWindow, TruncatedSettingsKeepTheStoredFieldsOnSave) {
   p.f5().OptionClick(PrintSettings::DateStyleWeekdayJapanese);
   p.f5().Command8Click();
   EXPECT_EQ(p.dir.Read("Formdata.dat"), QByteArray("1,0,0,1,0,0,0,1,,,,\r\n"));
+}
+
+TEST(PrintWindow, ALayoutMenuWithNothingLiveIsGreyedItself) {
+  // A made-up table: a menu is live when one of its rows is.
+  auto row = [](MenuGroup g, bool live) {
+    LayoutRow r{};
+    r.group = g;
+    if (live) {
+      r.printers = {[](AppContext&) {}};
+      r.previews = {[](AppContext&) {}};
+    }
+    return r;
+  };
+  const std::vector<LayoutRow> table = {row(MenuGroup::PNT1, false), row(MenuGroup::PNT1, true),
+                                        row(MenuGroup::PNT2, false), row(MenuGroup::PNT2, false),
+                                        row(MenuGroup::PNT12, true)};
+  EXPECT_TRUE(HasLiveLayout(table, MenuGroup::PNT1));
+  EXPECT_FALSE(HasLiveLayout(table, MenuGroup::PNT2));
+  EXPECT_TRUE(HasLiveLayout(table, MenuGroup::PNT12));
+  EXPECT_FALSE(HasLiveLayout(table, MenuGroup::PNT21));  // no rows at all
+
+  // The print window's menus: each sub-menu is usable exactly when one of its items is.
+  Program p;
+  p.Print("2024", "3");
+  for (MenuGroup g : {MenuGroup::PNT1, MenuGroup::PNT12, MenuGroup::PNT2, MenuGroup::PNT21}) {
+    QMenu* menu = p.f5().layoutMenu(g);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->title(), MenuTitle(g));
+    bool anyItem = false;
+    for (QAction* a : menu->actions()) anyItem = anyItem || a->isEnabled();
+    EXPECT_EQ(menu->menuAction()->isEnabled(), anyItem) << MenuTitle(g).toStdString();
+    EXPECT_EQ(menu->menuAction()->isEnabled(), HasLiveLayout(LayoutTable(), g));
+  }
+  EXPECT_EQ(p.f5().layoutMenu(MenuGroup::PNT3), nullptr);
+  EXPECT_EQ(p.f5().layoutItem(MenuGroup::PNT3, 0)->isEnabled(), HasLiveLayout(LayoutTable(), MenuGroup::PNT3));
 }
 
 TEST(PrintWindow, LayoutTableDrivesMenusLabelsAndTheOneButton) {

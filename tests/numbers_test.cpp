@@ -20,6 +20,33 @@ TEST(LenientReading, Table) {
   EXPECT_DOUBLE_EQ(ReadLenient("99999999999999999999"), 1e20);
 }
 
+TEST(LenientReading, WholenessIsThatOfTheDigitsNotOfTheRoundedValue) {
+  struct Case { const char* text; double value; bool whole; } cases[] = {
+      {"3", 3, true},                    {"3.000", 3, true},             {"30e-1", 3, true},
+      {"0.3e1", 3, true},                {"2.024E3", 2024, true},        {"&H10", 16, true},
+      {"&O17", 15, true},                {"", 0, true},                  {"abc", 0, true},
+      {"0", 0, true},                    {"-0.000", 0, true},            {"0e-999", 0, true},
+      {"0012", 12, true},                {"2024年", 2024, true},          {"1 2", 12, true},
+      {"1.2.3", 1.2, false},             {"2.5", 2.5, false},            {".5", 0.5, false},
+      {"1.00000001", 1.00000001, false}, {"12.0000001", 12.0000001, false},
+      {"12.0000000000000001", 12, false},  // the same double as 12
+      {"1200000000000000001e-17", 12, false},
+      {"1e-400", 0, false},              {"25e-1", 2.5, false},          {"1e1", 10, true},
+      {"12.50e1", 125, true},            {"-3.0", -3, true},             {"3.0 1", 3.01, false},
+  };
+  for (const auto& c : cases) {
+    const LenientNumber n = ReadLenientNumber(QString::fromUtf8(c.text));
+    EXPECT_DOUBLE_EQ(n.value, c.value) << c.text;
+    EXPECT_EQ(n.whole, c.whole) << c.text;
+    EXPECT_EQ(ReadLenient(QString::fromUtf8(c.text)), n.value) << c.text;
+  }
+  // Overflowing exponents: an infinite value, not whole; a tiny one underflows to a
+  // value that is no whole number either.
+  for (const char* text : {"1e999", "-1e400", "1e99999999999999999999", "5e-99999999999999999999"})
+    EXPECT_FALSE(ReadLenientNumber(text).whole) << text;
+  EXPECT_TRUE(std::isinf(ReadLenientNumber("1e999").value));
+}
+
 TEST(StrictReading, AcceptsOnlyWholeNumbers) {
   EXPECT_EQ(ReadStrict("0"), 0.0);
   EXPECT_EQ(ReadStrict(" 4 "), 4.0);

@@ -12,6 +12,7 @@
 #include "app/main_window.h"
 #include "printwindow/print_window.h"
 #include "render/common/dialogs.h"
+#include "test_support.h"
 
 namespace tk::test {
 
@@ -21,11 +22,13 @@ struct Session {
   std::unique_ptr<Application> app;
   int quits = 0;
 
-  Session() {
+  // Answers its boxes with the scripted dialogs, or with the dialogs given (the real
+  // ones, for instance).
+  explicit Session(Dialogs* otherDialogs = nullptr) {
     qprinter.setOutputFormat(QPrinter::PdfFormat);
     qprinter.setOutputFileName(QDir::current().filePath(QStringLiteral("print.pdf")));
     qprinter.setPageOrientation(QPageLayout::Portrait);
-    app = std::make_unique<Application>(dialogs, qprinter);
+    app = std::make_unique<Application>(otherDialogs ? *otherDialogs : dialogs, qprinter);
     app->quit = [this] { ++quits; };
     app->form1().show();
   }
@@ -37,6 +40,22 @@ struct Session {
     f1().text2()->setText(month);
     f1().Command3Click();
   }
+};
+
+// A fresh working folder, with the program's data files unless told not.
+struct DataDir {
+  WorkDir dir;
+  explicit DataDir(bool withData) {
+    if (withData)
+      for (const char* f : {"Saizitsu.dat", "Kyuzitsu.dat", "Formdata.dat", "GUIDE.bmp", "YMDSEKROK.txt"})
+        dir.CopyData(QString::fromLatin1(f));
+  }
+};
+
+// The program in such a folder.
+struct Program : DataDir, Session {
+  explicit Program(bool withData = true, Dialogs* otherDialogs = nullptr)
+      : DataDir(withData), Session(otherDialogs) {}
 };
 
 }  // namespace tk::test

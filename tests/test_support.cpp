@@ -6,8 +6,13 @@
 #include <gtest/gtest.h>
 #include <cmath>
 
+#include <QLineEdit>
+
+#include "app/application.h"
+#include "app/main_window.h"
 #include "holidays/holiday_tables.h"
 #include "render/common/renderer.h"
+#include "printwindow/print_window.h"
 #include <QPageLayout>
 #include <QPageSize>
 
@@ -168,5 +173,6 @@ Rig::Rig(const QString& pdfPath) {
 void Rig::SetLandscape(bool landscape) {
   qprinter.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
 }
+
 
 }  // namespace tk::test

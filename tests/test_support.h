@@ -18,6 +18,12 @@
 #include "render/common/dialogs.h"
 #include "render/common/surfaces.h"
 
+namespace tk {
+class Application;
+class MainWindow;
+class PrintWindow;
+}  // namespace tk
+
 namespace tk::test {
 
 // Makes a fresh temporary folder the current directory for the life of the object.
@@ -105,5 +111,6 @@ struct Rig {
   AppContext& c() { return *ctx; }
   void SetLandscape(bool landscape);
 };
+
 
 }  // namespace tk::test

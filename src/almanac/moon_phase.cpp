@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "render/common/drawing_surface.h"
+#include "render/common/steps.h"
 #include "render/common/surfaces.h"
 
 namespace tk {

@@ -23,6 +23,11 @@ void CentreOnScreen(QWidget* w) {
   w->move(area.left() + (area.width() - size.width()) / 2, area.top() + (area.height() - size.height()) / 2);
 }
 
+void SetApplicationIdentity() {
+  QCoreApplication::setApplicationName(QStringLiteral("tekarimo"));
+  QGuiApplication::setApplicationDisplayName(QString());
+}
+
 Application::Application(Dialogs& dialogs, QPrinter& printer)
     : printer(printer),
       canvas(ScreenDpiX(), ScreenDpiY()),

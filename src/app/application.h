@@ -64,4 +64,10 @@ class Application {
 // Centres a window on the screen.
 void CentreOnScreen(QWidget* w);
 
+// The program's name for the platform, set once the QApplication exists. The display
+// name is set empty: the platform appends a set display name to every window title
+// that does not end with it ("休日設定 — てかりも"), and an empty one to none, so each
+// window and box shows exactly its own title.
+void SetApplicationIdentity();
+
 }  // namespace tk

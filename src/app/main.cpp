@@ -13,8 +13,7 @@
 
 int main(int argc, char** argv) {
   QApplication qapp(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("tekarimo"));
-  QApplication::setApplicationDisplayName(QStringLiteral("てかりも"));
+  tk::SetApplicationIdentity();
   QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
 
   // Japanese button texts for the message boxes and the standard dialogs.

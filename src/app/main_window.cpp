@@ -122,16 +122,19 @@ void MainWindow::Command3Click() {
   AppState& st = app_.state;
   if (text1_->text().isEmpty() || text2_->text().isEmpty()) return;
   try {
-    st.selection.calendarYear = ReadLenient(text1_->text());
-    st.selection.calendarMonth = float(ReadLenient(text2_->text()));
+    const LenientNumber yearNumber = ReadLenientNumber(text1_->text());
+    const LenientNumber monthNumber = ReadLenientNumber(text2_->text());
+    st.selection.calendarYear = yearNumber.value;
+    st.selection.calendarMonth = float(monthNumber.value);
     const double year = st.selection.calendarYear;
     const double month = st.selection.calendarMonth;
-    // Only whole numbers in range pass; the offending box is emptied silently.
-    if (!IsWhole(year) || year < 1583 || year > 4045) {
+    // Only whole numbers in range pass, judged on the texts themselves (single
+    // precision would make 12.0000001 whole); the offending box is emptied silently.
+    if (!yearNumber.whole || year < 1583 || year > 4045) {
       text1_->setText(QString());
       return;
     }
-    if (!IsWhole(month) || month < 1 || month > 12) {
+    if (!monthNumber.whole || monthNumber.value < 1 || monthNumber.value > 12) {
       text2_->setText(QString());
       return;
     }

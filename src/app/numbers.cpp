@@ -1,5 +1,6 @@
 #include "app/numbers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -55,39 +56,67 @@ QString WithSign(double v, int digits) {
 
 }  // namespace
 
-double ReadLenient(const QString& text) {
+LenientNumber ReadLenientNumber(const QString& text) {
   std::u16string s;
   s.reserve(text.size());
   for (QChar c : text)
     if (!IsSkippable(c)) s.push_back(c.unicode());
 
   if (s.size() >= 2 && s[0] == u'&') {
-    if (s[1] == u'H' || s[1] == u'h') return ReadRadix(s, 2, 16);
-    if (s[1] == u'O' || s[1] == u'o') return ReadRadix(s, 2, 8);
-    return ReadRadix(s, 1, 8);  // "&17" reads as octal
+    if (s[1] == u'H' || s[1] == u'h') return {ReadRadix(s, 2, 16), true};
+    if (s[1] == u'O' || s[1] == u'o') return {ReadRadix(s, 2, 8), true};
+    return {ReadRadix(s, 1, 8), true};  // "&17" reads as octal
   }
 
   std::string num;
   size_t i = 0;
   if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) num.push_back(char(s[i++]));
+  // The digits before and after the point, and where the last non-zero one stands.
+  long long intDigits = 0, lastNonZero = -1, position = 0;
   bool digits = false;
-  while (i < s.size() && s[i] >= u'0' && s[i] <= u'9') { num.push_back(char(s[i++])); digits = true; }
+  auto digit = [&](char16_t c) {
+    num.push_back(char(c));
+    if (c != u'0') lastNonZero = position;
+    ++position;
+    digits = true;
+  };
+  while (i < s.size() && s[i] >= u'0' && s[i] <= u'9') digit(s[i++]);
+  intDigits = position;
   if (i < s.size() && s[i] == u'.') {
     num.push_back('.');
     ++i;
-    while (i < s.size() && s[i] >= u'0' && s[i] <= u'9') { num.push_back(char(s[i++])); digits = true; }
+    while (i < s.size() && s[i] >= u'0' && s[i] <= u'9') digit(s[i++]);
   }
-  if (!digits) return 0;
+  if (!digits) return {0, true};
+  long long exponent = 0;
   if (i < s.size() && (s[i] == u'e' || s[i] == u'E' || s[i] == u'd' || s[i] == u'D')) {
     size_t j = i + 1;
     std::string exp = "e";
-    if (j < s.size() && (s[j] == u'+' || s[j] == u'-')) exp.push_back(char(s[j++]));
+    bool negative = false;
+    if (j < s.size() && (s[j] == u'+' || s[j] == u'-')) {
+      negative = s[j] == u'-';
+      exp.push_back(char(s[j++]));
+    }
     bool expDigits = false;
-    while (j < s.size() && s[j] >= u'0' && s[j] <= u'9') { exp.push_back(char(s[j++])); expDigits = true; }
-    if (expDigits) num += exp;
+    long long e = 0;
+    while (j < s.size() && s[j] >= u'0' && s[j] <= u'9') {
+      exp.push_back(char(s[j]));
+      e = std::min(e * 10 + (s[j++] - u'0'), 1000000000LL);  // far beyond any double
+      expDigits = true;
+    }
+    if (expDigits) {
+      num += exp;
+      exponent = negative ? -e : e;
+    }
   }
-  return std::strtod(num.c_str(), nullptr);  // overflow gives +-HUGE_VAL
+  LenientNumber out;
+  out.value = std::strtod(num.c_str(), nullptr);  // overflow gives +-HUGE_VAL
+  // The last non-zero digit stands for 10^(intDigits - 1 - lastNonZero + exponent).
+  out.whole = std::isfinite(out.value) && (lastNonZero < 0 || intDigits - 1 - lastNonZero + exponent >= 0);
+  return out;
 }
+
+double ReadLenient(const QString& text) { return ReadLenientNumber(text).value; }
 
 std::optional<double> ReadStrict(const QString& text) {
   QString t = text.trimmed();

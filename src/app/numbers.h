@@ -13,6 +13,16 @@ namespace tk {
 // overflows gives an infinite value, which every range test refuses.
 double ReadLenient(const QString& text);
 
+// The lenient reading with the wholeness of the number the text writes, judged on its
+// digits before any rounding: "3", "3.000", "30e-1" and "&H10" are whole, "2.5",
+// "1.00000001" and "12.0000000000000001" are not, whatever double or single precision
+// would make of them. An infinite value (an overflowing exponent) is not whole.
+struct LenientNumber {
+  double value = 0;
+  bool whole = true;
+};
+LenientNumber ReadLenientNumber(const QString& text);
+
 // Strict reading of a margin box: the whole text must be one finite decimal number
 // (sign, digits, decimal point, exponent), blanks around it allowed. Anything else,
 // the empty text included, gives no value.

@@ -44,7 +44,11 @@ const EditorLook kForm3{"Form3", 4590, 4800, "祝日を設定して下さい(保
 const EditorLook kForm4{"Form4", 4605, 4815, "特定休日を設定して下さい(保存します)", 360, 240, 4215, 375,
                         MakeColour(192, 64, 0), "Command1", "Command2", "Command4", "休日取消(リストハイライト後)"};
 
-bool Within(double v, double low, double high) { return IsWhole(v) && v >= low && v <= high; }
+// A box's text writes a whole number from low to high.
+bool Within(const QString& text, double low, double high) {
+  const LenientNumber n = ReadLenientNumber(text);
+  return n.whole && n.value >= low && n.value <= high;
+}
 
 QFont Font(const QString& face, double size, bool bold = false) {
   return MakeQFont(FontSpec{face, bold, false, false, size});
@@ -198,22 +202,22 @@ void HolidayEditor::ConfirmEntry() {
       return;
     }
   }
-  const double y = ReadLenient(text1_->text());
-  const double m = ReadLenient(text2_->text());
-  const double d = ReadLenient(text3_->text());
   // Out of range or not a whole number: that box is emptied, silently.
-  if (!Within(y, 1583, 4045)) {
+  if (!Within(text1_->text(), 1583, 4045)) {
     text1_->setText(QString());
     return;
   }
-  if (!Within(m, 1, 12)) {
+  if (!Within(text2_->text(), 1, 12)) {
     text2_->setText(QString());
     return;
   }
-  if (!Within(d, 1, 31)) {
+  if (!Within(text3_->text(), 1, 31)) {
     text3_->setText(QString());
     return;
   }
+  const double y = ReadLenient(text1_->text());
+  const double m = ReadLenient(text2_->text());
+  const double d = ReadLenient(text3_->text());
   try {
     const QString path = fileName();
     const int r = int(ReadHolidayFile(path).size()) + 1;

@@ -102,6 +102,12 @@ QString MenuTitle(MenuGroup group) {
   return QString();
 }
 
+bool HasLiveLayout(const std::vector<LayoutRow>& table, MenuGroup group) {
+  for (const LayoutRow& r : table)
+    if (r.group == group && r.live()) return true;
+  return false;
+}
+
 CopyGroup PortraitCopyGroup(int templateNo) {
   const LayoutRow* row = FindLayout(templateNo);
   const Family f = row ? row->family : Family::Fixed;

@@ -47,6 +47,10 @@ const LayoutRow* FindLayoutByButton(int button);
 // Titles of the layout menus.
 QString MenuTitle(MenuGroup group);
 
+// Whether the table holds a live layout in the menu group; a menu with none is greyed
+// as a whole.
+bool HasLiveLayout(const std::vector<LayoutRow>& table, MenuGroup group);
+
 // The portrait copy factors of the preview by family: fx, fy and the copy's offset
 // in the preview box.
 struct CopyGroup {

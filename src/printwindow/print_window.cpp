@@ -156,6 +156,9 @@ void PrintWindow::BuildMenus() {
   layoutMenu->setObjectName(QStringLiteral("PNT"));
   for (MenuGroup g : {MenuGroup::PNT1, MenuGroup::PNT12, MenuGroup::PNT2, MenuGroup::PNT21}) {
     QMenu* sub = layoutMenu->addMenu(MenuTitle(g));
+    layoutMenus_[int(g)] = sub;
+    // A menu with nothing to choose is greyed itself, not only its items.
+    sub->menuAction()->setEnabled(HasLiveLayout(LayoutTable(), g));
     for (const LayoutRow& row : LayoutTable()) {
       if (row.group != g) continue;
       QAction* a = sub->addAction(row.caption);
@@ -169,7 +172,7 @@ void PrintWindow::BuildMenus() {
   QAction* pnt3 = layoutMenu->addAction(MenuTitle(MenuGroup::PNT3));
   pnt3->setObjectName(QStringLiteral("PNT3"));
   pnt3->setCheckable(true);
-  pnt3->setEnabled(FindLayout(11)->live());
+  pnt3->setEnabled(HasLiveLayout(LayoutTable(), MenuGroup::PNT3));
   connect(pnt3, &QAction::triggered, this, [this] { LayoutClick(MenuGroup::PNT3, 0); });
   layoutItems_[{int(MenuGroup::PNT3), 0}] = pnt3;
 
@@ -252,6 +255,11 @@ void PrintWindow::BuildControls() {
 QAction* PrintWindow::layoutItem(MenuGroup group, int index) const {
   auto it = layoutItems_.find({int(group), index});
   return it == layoutItems_.end() ? nullptr : it->second;
+}
+
+QMenu* PrintWindow::layoutMenu(MenuGroup group) const {
+  auto it = layoutMenus_.find(int(group));
+  return it == layoutMenus_.end() ? nullptr : it->second;
 }
 
 QAction* PrintWindow::optionItem(int field) const { return options_[field]; }
@@ -422,15 +430,23 @@ void PrintWindow::FchngClick() {
   dialogFlags_ = 3;
   dialogFont_ = FontChoice{s.FontNameText(), float(s.fontSize.AsNumber()), s.FontBoldValue(), s.FontItalicValue()};
   app_.state.cancelError = true;
-  std::optional<FontChoice> chosen = app_.ctx.dialogs.FontDialog(dialogFont_);
+  const FontChoice preset = dialogFont_;
+  std::optional<FontChoice> chosen = app_.ctx.dialogs.FontDialog(preset);
   if (!chosen) return;
   dialogFont_ = *chosen;
-  s.Set(PrintSettings::FontName, SettingValue::Str(chosen->name));
-  s.Set(PrintSettings::FontSize, SettingValue::Num(float(chosen->size)));
-  s.Set(PrintSettings::FontBold, SettingValue::Bool(chosen->bold));
-  s.Set(PrintSettings::FontItalic, SettingValue::Bool(chosen->italic));
+  // Only what the user changed is taken: OK on the font as it was changes nothing.
+  bool changed = false;
+  auto take = [&](bool differs, int field, const SettingValue& v) {
+    if (!differs) return;
+    s.Set(field, v);
+    changed = true;
+  };
+  take(chosen->name != preset.name, PrintSettings::FontName, SettingValue::Str(chosen->name));
+  take(float(chosen->size) != float(preset.size), PrintSettings::FontSize, SettingValue::Num(float(chosen->size)));
+  take(chosen->bold != preset.bold, PrintSettings::FontBold, SettingValue::Bool(chosen->bold));
+  take(chosen->italic != preset.italic, PrintSettings::FontItalic, SettingValue::Bool(chosen->italic));
   ApplyPrintFont();
-  app_.SaveSettings();
+  if (changed) app_.SaveSettings();
 }
 
 void PrintWindow::FstndClick() {

@@ -52,6 +52,7 @@ class PrintWindow : public QWidget {
 
   // Controls, for the preview and for tests.
   QAction* layoutItem(MenuGroup group, int index) const;
+  QMenu* layoutMenu(MenuGroup group) const;  // the sub-menus of "印刷形式"; PNT3 has none
   QAction* optionItem(int field) const;
   QAction* fontChangeItem() const { return fchng_; }
   QAction* fontDefaultItem() const { return fstnd_; }
@@ -89,6 +90,7 @@ class PrintWindow : public QWidget {
   bool loadErrorShown_ = false;
 
   std::map<std::pair<int, int>, QAction*> layoutItems_;  // (group, index)
+  std::map<int, QMenu*> layoutMenus_;
   std::array<QAction*, 8> options_{};
   QAction* fchng_ = nullptr;
   QAction* fstnd_ = nullptr;

@@ -66,15 +66,20 @@ bool QtDialogs::PrintDialog(QPrinter& printer) {
 }
 
 std::optional<FontChoice> QtDialogs::FontDialog(const FontChoice& preset) {
-  FontSpec spec{preset.name, preset.bold, preset.italic, false, preset.size > 0 ? preset.size : 9};
-  bool ok = false;
-  QFont chosen = QFontDialog::getFont(&ok, MakeQFont(spec), ActiveParent());
-  if (!ok) return std::nullopt;
-  FontChoice c;
-  c.name = chosen.family();
-  c.size = chosen.pointSizeF();
-  c.bold = chosen.bold();
-  c.italic = chosen.italic();
+  // The dialog lists the fonts the system has: it opens on the face the stored name
+  // stands for, in the stored style and size, as it can show them (whole points).
+  const FontSpec spec{preset.name, preset.bold, preset.italic, false, preset.size > 0 ? preset.size : 9};
+  QFontDialog dialog(ShownQFont(spec), ActiveParent());
+  const QFont opened = dialog.currentFont();
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  const QFont chosen = dialog.selectedFont();
+  // What the user left as the dialog showed it keeps its stored value: the face name
+  // stays "ＭＳ Ｐゴシック" rather than its substitute, a size of 10.5 stays 10.5.
+  FontChoice c = preset;
+  if (chosen.family() != opened.family()) c.name = chosen.family();
+  if (chosen.pointSizeF() != opened.pointSizeF()) c.size = chosen.pointSizeF();
+  if (chosen.bold() != opened.bold()) c.bold = chosen.bold();
+  if (chosen.italic() != opened.italic()) c.italic = chosen.italic();
   return c;
 }
 
@@ -103,10 +108,13 @@ bool ScriptedDialogs::PrintDialog(QPrinter& printer) {
 std::optional<FontChoice> ScriptedDialogs::FontDialog(const FontChoice& preset) {
   ++fontDialogs;
   lastFontPreset = preset;
-  if (fontAnswers.empty()) return std::nullopt;
-  auto r = fontAnswers.front();
+  if (fontAnswers.empty() || !fontAnswers.front()) {
+    if (!fontAnswers.empty()) fontAnswers.pop_front();
+    return std::nullopt;
+  }
+  FontChoice chosen = std::move(*fontAnswers.front());
   fontAnswers.pop_front();
-  return r;
+  return chosen;
 }
 
 QStringList ScriptedDialogs::Titles() const {

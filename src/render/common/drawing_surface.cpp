@@ -19,6 +19,24 @@ constexpr double kTwoPi = 6.283185307179586;
 
 bool IsHalfWidth(char32_t c) { return c < 0x2000 || (c >= 0xFF61 && c <= 0xFF9F); }
 
+// The part of the painter's coordinates that can show anything: the clip, else the
+// device, widened by `slack` on every side.
+QRectF PaintableArea(const QPainter& p, double slack) {
+  const QPaintDevice* dev = p.device();
+  QRectF area = p.hasClipping() ? p.clipBoundingRect()
+                                : p.combinedTransform().inverted().mapRect(QRectF(0, 0, dev->width(), dev->height()));
+  return area.adjusted(-slack, -slack, slack, slack);
+}
+
+// Whether the box (x1, y1)-(x2, y2), corners in any order, is finite and meets the area.
+// Anything else is left unpainted: a far-off item shows nowhere, and huge or infinite
+// coordinates are not for the paint engine.
+bool Meets(const QRectF& area, double x1, double y1, double x2, double y2) {
+  if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2)) return false;
+  return std::max(x1, x2) >= area.left() && std::min(x1, x2) <= area.right() && std::max(y1, y2) >= area.top() &&
+         std::min(y1, y2) <= area.bottom();
+}
+
 }  // namespace
 
 // ---- metrics ---------------------------------------------------------------
@@ -165,14 +183,14 @@ void DrawingSurface::DrawArc(float cx, float cy, float r, Colour colour, float s
 // Dots smaller than a device pixel (a printed dot on the screen) are painted by the
 // share of each pixel they would cover, so the canvas shows the tint the paper gets.
 static void PaintFineDots(QPainter& p, const std::vector<QPointF>& dots, const QColor& colour, double devX, double devY,
-                   double dotSize) {
+                   double dotSize, const QRectF& paintable) {
   if (dots.empty()) return;
   int minX = INT_MAX, minY = INT_MAX, maxX = INT_MIN, maxY = INT_MIN;
   std::vector<QPoint> px;
   px.reserve(dots.size());
   for (const QPointF& d : dots) {
     const double fx = std::floor(d.x() * devX), fy = std::floor(d.y() * devY);
-    if (!(std::fabs(fx) < 1e6 && std::fabs(fy) < 1e6)) continue;
+    if (!Meets(paintable, fx, fy, fx, fy)) continue;
     const QPoint q{int(fx), int(fy)};
     px.push_back(q);
     minX = std::min(minX, q.x());
@@ -227,8 +245,8 @@ void PaintDisplayList(QPainter& p, const DrawOp* begin, const DrawOp* end, doubl
     fonts.emplace_back(spec, Face{f, fm.ascent(), fm.height()});
     return fonts.back().second;
   };
-  // Text wholly outside the clip is left out, not just hidden.
-  const QRectF visible = p.hasClipping() ? p.clipBoundingRect() : QRectF();
+  // Items wholly outside the clip or the device are left out, not just hidden.
+  const QRectF area = PaintableArea(p, 2 * dotSize + 2);
   std::vector<QRectF> rects;
   for (const DrawOp* it = begin; it != end; ++it) {
     const DrawOp& op = *it;
@@ -236,8 +254,9 @@ void PaintDisplayList(QPainter& p, const DrawOp* begin, const DrawOp* end, doubl
     switch (op.kind) {
       case DrawOp::Kind::Text: {
         const Face& face = fontFor(op.font);
-        const QRectF cell(QPointF(op.x1 * devX, op.y1 * devY), QPointF(op.x2 * devX, op.y1 * devY + face.height));
-        if (!visible.isNull() && !visible.intersects(cell)) break;
+        // Overhangs (italics) reach at most about a line height beyond the cell.
+        const double x1 = op.x1 * devX, x2 = op.x2 * devX, y1 = op.y1 * devY;
+        if (!Meets(area, x1 - face.height, y1 - face.height, x2 + face.height, y1 + 2 * face.height)) break;
         p.setFont(face.font);
         pen.setColor(colour);
         p.setPen(pen);
@@ -245,17 +264,20 @@ void PaintDisplayList(QPainter& p, const DrawOp* begin, const DrawOp* end, doubl
         break;
       }
       case DrawOp::Kind::Line:
+        if (!Meets(area, op.x1 * devX, op.y1 * devY, op.x2 * devX, op.y2 * devY)) break;
         pen.setColor(colour);
         p.setPen(pen);
         p.drawLine(QPointF(op.x1 * devX, op.y1 * devY), QPointF(op.x2 * devX, op.y2 * devY));
         break;
       case DrawOp::Kind::Box:
+        if (!Meets(area, op.x1 * devX, op.y1 * devY, op.x2 * devX, op.y2 * devY)) break;
         pen.setColor(colour);
         p.setPen(pen);
         p.setBrush(Qt::NoBrush);
         p.drawRect(QRectF(QPointF(op.x1 * devX, op.y1 * devY), QPointF(op.x2 * devX, op.y2 * devY)).normalized());
         break;
       case DrawOp::Kind::Fill: {
+        if (!Meets(area, op.x1 * devX, op.y1 * devY, op.x2 * devX, op.y2 * devY)) break;
         QRectF r = QRectF(QPointF(op.x1 * devX, op.y1 * devY), QPointF(op.x2 * devX, op.y2 * devY)).normalized();
         // Outline included: as far out as a box's line reaches.
         const double half = dotSize / 2;
@@ -266,14 +288,17 @@ void PaintDisplayList(QPainter& p, const DrawOp* begin, const DrawOp* end, doubl
         if (dotSize >= 1) {
           rects.clear();
           rects.reserve(op.dots.size());
-          for (const QPointF& d : op.dots)
-            rects.emplace_back(std::floor(d.x() * devX + 0.5), std::floor(d.y() * devY + 0.5), dotSize, dotSize);
+          for (const QPointF& d : op.dots) {
+            const double x = std::floor(d.x() * devX + 0.5), y = std::floor(d.y() * devY + 0.5);
+            if (Meets(area, x, y, x, y)) rects.emplace_back(x, y, dotSize, dotSize);
+          }
+          if (rects.empty()) break;
           p.setPen(Qt::NoPen);
           p.setBrush(colour);
           p.drawRects(rects.data(), int(rects.size()));
           p.setBrush(Qt::NoBrush);
         } else {
-          PaintFineDots(p, op.dots, colour, devX, devY, dotSize);
+          PaintFineDots(p, op.dots, colour, devX, devY, dotSize, area);
         }
         break;
       case DrawOp::Kind::Arc: {
@@ -282,6 +307,9 @@ void PaintDisplayList(QPainter& p, const DrawOp* begin, const DrawOp* end, doubl
         else hy = op.radius * op.aspect;
         double span = op.end - op.start;
         if (span <= 0) span += kTwoPi;
+        if (!std::isfinite(op.start) || !std::isfinite(span) ||
+            !Meets(area, (op.x1 - hx) * devX, (op.y1 - hy) * devY, (op.x1 + hx) * devX, (op.y1 + hy) * devY))
+          break;
         pen.setColor(colour);
         p.setPen(pen);
         QRectF rect((op.x1 - hx) * devX, (op.y1 - hy) * devY, 2 * hx * devX, 2 * hy * devY);

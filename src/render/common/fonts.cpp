@@ -1,6 +1,7 @@
 #include "render/common/fonts.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <cmath>
 #include <mutex>
 
@@ -33,6 +34,15 @@ QFont MakeQFont(const FontSpec& spec) {
   f.setKerning(false);
   f.setStyleStrategy(QFont::PreferDefault);
   return f;
+}
+
+QFont ShownQFont(const FontSpec& spec) {
+  const QFont f = MakeQFont(spec);
+  QFont shown(QFontInfo(f).family());
+  shown.setPointSizeF(f.pointSizeF());
+  shown.setBold(spec.bold);
+  shown.setItalic(spec.italic);
+  return shown;
 }
 
 }  // namespace tk

@@ -2,6 +2,7 @@
 
 #include "app/numbers.h"
 #include "render/common/drawing_surface.h"
+#include "render/common/steps.h"
 
 namespace tk {
 
@@ -19,8 +20,13 @@ FrameStyle FrameStyle::From(const PrintSettings& s) {
 
 void ThickFrame(DrawingSurface& surface, double x1, double y1, double x2, double y2,
                 const std::optional<CompanionRule>& companion) {
-  for (double dx = 0; dx <= 0.1; dx += 0.02) {
-    for (double dy = 0; dy <= 0.05; dy += 0.01) {
+  constexpr double kInsetX = 0.1, kStepX = 0.02, kInsetY = 0.05, kStepY = 0.01;
+  const int passesX = RunningStepCount(0, kInsetX, kStepX);
+  const int passesY = RunningStepCount(0, kInsetY, kStepY);
+  double dx = 0;
+  for (int i = 0; i < passesX; ++i, dx += kStepX) {
+    double dy = 0;
+    for (int j = 0; j < passesY; ++j, dy += kStepY) {
       surface.DrawBox(float(x1 + dx), float(y1 + dy), float(x2 - dx), float(y2 - dy), ColourBlack);
       if (companion)
         surface.DrawLine(float(companion->xa), float(companion->y - dy), float(companion->xb), float(companion->y - dy),

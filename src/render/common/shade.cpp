@@ -1,16 +1,19 @@
 #include "render/common/shade.h"
 
 #include "render/common/drawing_surface.h"
+#include "render/common/steps.h"
 
 namespace tk {
 
 void ShadeDateStrip(DrawingSurface& surface, const ShadeArea& a, double lineOriginX, double originY) {
   surface.SetForeColour(ColourBlack);
-  // A pitch that never advances would never end.
-  if (!(a.pitchX > 0) || !(a.pitchY > 0)) return;
-  for (double x = a.x1; x <= a.x2; x += a.pitchX) {
+  const int columns = RunningStepCount(a.x1, a.x2, a.pitchX);
+  const int rows = RunningStepCount(a.y1, a.y2, a.pitchY);
+  double x = a.x1;
+  for (int i = 0; i < columns; ++i, x += a.pitchX) {
     const float px = float(lineOriginX + x);
-    for (double y = a.y1; y <= a.y2; y += a.pitchY) surface.PlotDot(px, float(originY + y));
+    double y = a.y1;
+    for (int j = 0; j < rows; ++j, y += a.pitchY) surface.PlotDot(px, float(originY + y));
   }
 }
 

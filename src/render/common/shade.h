@@ -18,8 +18,9 @@ struct ShadeArea {
 // Sets the fore colour black, then plots a dot at (lineOriginX + x, originY + y) for
 // x from x1 while x <= x2 (outer) and y from y1 while y <= y2 (inner). x and y are
 // running sums in double precision, so the last column or row may stop just short of
-// the far edge; each dot is handed over in single precision. Afterwards the fore
-// colour is black and the cursor stands on the last dot.
+// the far edge; the columns and rows are counted beforehand (RunningStepCount), so
+// the strip ends whatever the origin. Each dot is handed over in single precision.
+// Afterwards the fore colour is black and the cursor stands on the last dot.
 void ShadeDateStrip(DrawingSurface& surface, const ShadeArea& area, double lineOriginX, double originY);
 
 // The date strip of the landscape grid: the top 1.3 rows of week row weekRow (1..6)
