@@ -33,12 +33,12 @@ struct LandscapeRig : BenchRig {
 
 void RecordPage(benchmark::State& bs, DayMarking v) {
   LandscapeRig rig;
-  ReadLandscapeMonth(rig.state);
+  ReadChosenMonth(rig.state);
   SetLandscapeOrigin(rig.state);
   size_t ops = 0;
   for (auto _ : bs) {
     RecordingSurface s;
-    DrawLandscapePage(rig.state, s, LandscapeMarking(v), MoonOutline::None);
+    DrawLandscapePage(rig.state, s, MonthGridMarking(v), MoonOutline::None);
     ops = s.ops().size();
     benchmark::DoNotOptimize(s.ops().data());
   }

@@ -46,9 +46,9 @@ void Show(AppState& st, int moonPhase, int almanacText, int moonAge) {
 // a printed line is as high as the font's point size.
 void Draw(AppState& st, RecordingSurface& s, DayMarking v = DayMarking::SatRed,
           MoonOutline outline = MoonOutline::None) {
-  ReadLandscapeMonth(st);
+  ReadChosenMonth(st);
   SetLandscapeOrigin(st);
-  DrawLandscapePage(st, s, LandscapeMarking(v), outline);
+  DrawLandscapePage(st, s, MonthGridMarking(v), outline);
 }
 
 const DrawOp* FindText(const DisplayList& ops, const QString& text, size_t nth = 0) {
@@ -668,7 +668,7 @@ TEST(LandscapeMonth, BoxesAreReadLenientlyIntoBlankLedTexts) {
     AppState st;
     st.boxes.form1Text1 = c.year;
     st.boxes.form1Text2 = c.month;
-    ReadLandscapeMonth(st);
+    ReadChosenMonth(st);
     EXPECT_EQ(st.selection.calendarYear, c.y);
     EXPECT_EQ(st.selection.calendarMonth, c.m);
     EXPECT_EQ(st.selection.yearText, c.yearText);

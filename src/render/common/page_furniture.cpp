@@ -19,8 +19,11 @@ FrameStyle FrameStyle::From(const PrintSettings& s) {
 
 void ThickFrame(DrawingSurface& surface, double x1, double y1, double x2, double y2,
                 const std::optional<CompanionRule>& companion) {
-  for (double dx = 0; dx <= 0.1; dx += 0.02) {
-    for (double dy = 0; dy <= 0.05; dy += 0.01) {
+  // Six insets each way, counted; the insets themselves are running sums.
+  double dx = 0;
+  for (int i = 0; i < 6; ++i, dx += 0.02) {
+    double dy = 0;
+    for (int j = 0; j < 6; ++j, dy += 0.01) {
       surface.DrawBox(float(x1 + dx), float(y1 + dy), float(x2 - dx), float(y2 - dy), ColourBlack);
       if (companion)
         surface.DrawLine(float(companion->xa), float(companion->y - dy), float(companion->xb), float(companion->y - dy),
@@ -30,10 +33,10 @@ void ThickFrame(DrawingSurface& surface, double x1, double y1, double x2, double
 }
 
 void DrawGridFrame(DrawingSurface& surface, const FrameStyle& style, double x1, double y1, double x2, double y2,
-                   const std::optional<CompanionRule>& companion) {
+                   const std::optional<CompanionRule>& companion, std::optional<double> boxX2) {
   if (style.bold) ThickFrame(surface, x1, y1, x2, y2, companion);
   if (!style.none) {
-    surface.DrawBox(float(x1), float(y1), float(x2), float(y2), ColourBlack);
+    surface.DrawBox(float(x1), float(y1), float(boxX2.value_or(x2)), float(y2), ColourBlack);
   } else {
     surface.DrawLine(float(x1), float(y1), float(x2), float(y1), ColourBlack);
     surface.DrawLine(float(x1), float(y2), float(x2), float(y2), ColourBlack);

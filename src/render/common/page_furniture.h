@@ -44,10 +44,10 @@ void ThickFrame(DrawingSurface& surface, double x1, double y1, double x2, double
                 const std::optional<CompanionRule>& companion = std::nullopt);
 
 // The frame of a month grid (landscape and three-month pages): ThickFrame with the
-// companion rule when bold; then one box of the outline, or with none only its top
-// and bottom rules.
+// companion rule when bold; then one box of the outline (its right side at boxX2
+// when given, else at x2), or with none only its top and bottom rules.
 void DrawGridFrame(DrawingSurface& surface, const FrameStyle& style, double x1, double y1, double x2, double y2,
-                   const std::optional<CompanionRule>& companion);
+                   const std::optional<CompanionRule>& companion, std::optional<double> boxX2 = std::nullopt);
 
 // ---- heading style ---------------------------------------------------------
 

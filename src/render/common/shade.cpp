@@ -1,16 +1,37 @@
 #include "render/common/shade.h"
 
+#include <cmath>
+
 #include "render/common/drawing_surface.h"
 
 namespace tk {
+
+namespace {
+
+// At most how many values a running sum from `from` by `pitch` takes up to `to`: one
+// more than the exact quotient, to leave room for rounding; 0 for an empty or
+// unbounded span.
+long StepsWithin(double from, double to, double pitch) {
+  const double n = std::floor((to - from) / pitch) + 2;
+  if (!(n >= 1) || !std::isfinite(n)) return 0;
+  return n > 1e5 ? 100000L : long(n);
+}
+
+}  // namespace
 
 void ShadeDateStrip(DrawingSurface& surface, const ShadeArea& a, double lineOriginX, double originY) {
   surface.SetForeColour(ColourBlack);
   // A pitch that never advances would never end.
   if (!(a.pitchX > 0) || !(a.pitchY > 0)) return;
-  for (double x = a.x1; x <= a.x2; x += a.pitchX) {
+  // The running sums decide where the last column and row fall; the counters bound
+  // the loops whatever the numbers (a sum that stops growing ends with its counter).
+  const long columns = StepsWithin(a.x1, a.x2, a.pitchX);
+  const long rows = StepsWithin(a.y1, a.y2, a.pitchY);
+  double x = a.x1;
+  for (long i = 0; i < columns && x <= a.x2; ++i, x += a.pitchX) {
     const float px = float(lineOriginX + x);
-    for (double y = a.y1; y <= a.y2; y += a.pitchY) surface.PlotDot(px, float(originY + y));
+    double y = a.y1;
+    for (long j = 0; j < rows && y <= a.y2; ++j, y += a.pitchY) surface.PlotDot(px, float(originY + y));
   }
 }
 

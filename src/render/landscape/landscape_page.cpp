@@ -18,14 +18,6 @@ namespace {
 // x of the weekday names, Sunday first, before the size correction.
 constexpr double kHeaderX[7] = {11, 27.6, 44.4, 61.4, 78.4, 95.3, 112.6};
 
-constexpr MarkingRule kMarkings[] = {
-    // sunday, saturday, holiday colours, shade sunday, shade saturday, shade holidays
-    {ColourRed, ColourRed, true, false, false, false},     // SatRed
-    {ColourRed, ColourBlue, true, false, false, false},    // SatBlue
-    {ColourBlack, ColourBlack, false, true, true, true},   // ShadeSatHol
-    {ColourBlack, ColourBlack, false, true, false, true},  // ShadeHol: Saturday a weekday
-};
-
 enum class Target { Printer, Preview };
 
 void RunLandscape(AppContext& ctx, DayMarking variant, Target target) {
@@ -33,7 +25,7 @@ void RunLandscape(AppContext& ctx, DayMarking variant, Target target) {
   const bool printer = target == Target::Printer;
   DrawingSurface& surface = printer ? static_cast<DrawingSurface&>(ctx.printer) : ctx.canvas;
 
-  ReadLandscapeMonth(st);
+  ReadChosenMonth(st);
   if (printer) {
     if (DisplayQuestions(ctx.dialogs, st.display, LandscapeQuestionLines()) == QuestionOutcome::End) CancelPage();
   } else {
@@ -44,46 +36,13 @@ void RunLandscape(AppContext& ctx, DayMarking variant, Target target) {
   surface.SetFontFace(st.settings.FontNameText(), st.settings.FontBoldValue(), st.settings.FontItalicValue());
   if (printer) ShowPrintDialogOrStop(ctx);
   SetLandscapeOrigin(st);
-  DrawLandscapePage(st, surface, LandscapeMarking(variant), printer ? MoonOutline::None : MoonOutline::Black);
+  DrawLandscapePage(st, surface, MonthGridMarking(variant), printer ? MoonOutline::None : MoonOutline::Black);
   if (printer) EndPrinterDocument(ctx);
 }
 
 }  // namespace
 
-const MarkingRule& LandscapeMarking(DayMarking variant) {
-  switch (variant) {
-    case DayMarking::SatBlue: return kMarkings[1];
-    case DayMarking::ShadeSatHol: return kMarkings[2];
-    case DayMarking::ShadeHol: return kMarkings[3];
-    default: return kMarkings[0];
-  }
-}
-
-Colour MarkedDayColour(const MarkingRule& mk, int column, HolidayKind kind) {
-  Colour c = column == 0 ? mk.sundayColour : column == 6 ? mk.saturdayColour : ColourBlack;
-  if (mk.holidayColours) {
-    if (kind == HolidayKind::Special) c = ColourOrange;
-    if (kind == HolidayKind::National) c = ColourMagenta;
-  }
-  return c;
-}
-
-// A day selected for several reasons gets its strip once: the dots would fall on the
-// same places.
-bool ShadesDay(const MarkingRule& mk, int column, HolidayKind kind) {
-  return (column == 0 && mk.shadeSunday) || (column == 6 && mk.shadeSaturday) ||
-         (mk.shadeHolidays && kind != HolidayKind::None);
-}
-
 int LandscapeRowStep(int firstWeekday, int daysInMonth) { return WeekRowsFor(firstWeekday, daysInMonth) == 6 ? 0 : 1; }
-
-void ReadLandscapeMonth(AppState& st) {
-  CalendarSelection& sel = st.selection;
-  sel.calendarYear = ReadLenient(st.boxes.form1Text1);
-  sel.calendarMonth = float(ReadLenient(st.boxes.form1Text2));
-  sel.yearText = SignedText(sel.calendarYear);
-  sel.monthText = SignedTextSingle(sel.calendarMonth);
-}
 
 void SetLandscapeOrigin(AppState& st) {
   const double left = ReadMargin(st.boxes.form6Text2);
