@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "render/common/drawing_surface.h"
+#include "render/common/steps.h"
 #include "render/common/surfaces.h"
 
 namespace tk {
@@ -52,10 +53,14 @@ void DrawMoonPhase(DrawingSurface& s, double moonX, double moonY, double moonAge
     return;
   }
 
-  // The bands of the square above and below the disc.
-  for (double y = moonY - kHalfHeight; y <= moonY - kRadiusRows; y += kRowStep)
+  // The bands of the square above and below the disc. Every row loop counts its
+  // steps: far off the page the running y stops growing.
+  const long band = StepsWithin(-kHalfHeight, -kRadiusRows, kRowStep);
+  double y = moonY - kHalfHeight;
+  for (long i = 0; i < band && y <= moonY - kRadiusRows; ++i, y += kRowStep)
     s.DrawLine(left, y, right, y, ColourMoonShadow);
-  for (double y = moonY + kRadiusRows; y <= moonY + kHalfHeight; y += kRowStep)
+  y = moonY + kRadiusRows;
+  for (long i = 0; i < band && y <= moonY + kHalfHeight; ++i, y += kRowStep)
     s.DrawLine(left, y, right, y, ColourMoonShadow);
 
   // Limb on the lit side, terminator on the side the quarter gives; then the rows:
@@ -68,7 +73,9 @@ void DrawMoonPhase(DrawingSurface& s, double moonX, double moonY, double moonAge
   s.DrawArc(moonX, moonY, kRadius, ColourBlack, q.limbStart, q.limbEnd);
   s.DrawArc(moonX, moonY, kRadius, ColourBlack, q.termStart, q.termEnd, float(aspect));
 
-  for (double y = moonY - kRadiusRows; y <= moonY + kRadiusRows; y += kRowStep) {
+  const long disc = StepsWithin(-kRadiusRows, kRadiusRows, kRowStep);
+  y = moonY - kRadiusRows;
+  for (long i = 0; i < disc && y <= moonY + kRadiusRows; ++i, y += kRowStep) {
     const double d = y - moonY;
     const double w = RootOrZero(2.25 - 4 * (d * d));
     const double t = kRadius * RootOrZero(1 - (d / kRadiusRows) * (d / kRadiusRows)) / aspect;

@@ -1,23 +1,9 @@
 #include "render/common/shade.h"
 
-#include <cmath>
-
 #include "render/common/drawing_surface.h"
+#include "render/common/steps.h"
 
 namespace tk {
-
-namespace {
-
-// At most how many values a running sum from `from` by `pitch` takes up to `to`: one
-// more than the exact quotient, to leave room for rounding; 0 for an empty or
-// unbounded span.
-long StepsWithin(double from, double to, double pitch) {
-  const double n = std::floor((to - from) / pitch) + 2;
-  if (!(n >= 1) || !std::isfinite(n)) return 0;
-  return n > 1e5 ? 100000L : long(n);
-}
-
-}  // namespace
 
 void ShadeDateStrip(DrawingSurface& surface, const ShadeArea& a, double lineOriginX, double originY) {
   surface.SetForeColour(ColourBlack);
