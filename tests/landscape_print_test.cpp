@@ -36,33 +36,6 @@ void MonthAndSettings(AppState& st, int year = 2024, int month = 3) {
   st.settings.frameNone = SettingValue::Num(0);
 }
 
-// Words of a PDF page with their boxes, in points.
-struct Word {
-  QString text;
-  double x1, y1, x2, y2;
-  double cx() const { return (x1 + x2) / 2; }
-  double cy() const { return (y1 + y2) / 2; }
-};
-
-std::vector<Word> PdfWords(const QString& path) {
-  const QString html = QString::fromUtf8(test::RunTool("pdftotext", {"-bbox", path, "-"}));
-  static const QRegularExpression re(
-      R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
-  std::vector<Word> out;
-  for (auto it = re.globalMatch(html); it.hasNext();) {
-    const auto m = it.next();
-    out.push_back({m.captured(5), m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
-                   m.captured(4).toDouble()});
-  }
-  return out;
-}
-
-const Word* FindWord(const std::vector<Word>& words, const QString& text) {
-  for (const Word& w : words)
-    if (w.text == text) return &w;
-  return nullptr;
-}
-
 size_t CountOps(const DisplayList& ops, DrawOp::Kind kind) {
   size_t n = 0;
   for (const DrawOp& op : ops) n += op.kind == kind;
@@ -189,9 +162,9 @@ TEST(LandscapePrint, March2024ToPdfHasTheMonthAndTheAlmanacWhereTheDataSay) {
     EXPECT_TRUE(text.contains(QRegularExpression("2024\\s*年\\s*3\\s*月"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QRegularExpression("2024\\.\\s*3"))) << text.toStdString();  // footer
 
-    const auto words = PdfWords(pdf);
+    const auto words = test::PdfWords(pdf);
     std::set<int> numbers;
-    for (const Word& w : words) {
+    for (const test::Word& w : words) {
       bool ok = false;
       const int n = w.text.toInt(&ok);
       if (ok) numbers.insert(n);
@@ -200,26 +173,26 @@ TEST(LandscapePrint, March2024ToPdfHasTheMonthAndTheAlmanacWhereTheDataSay) {
 
     // The 20th: 春分, 旧2月11日 and 赤口 stand in its cell (a column is 17/12 inch
     // = 102 points wide, a row 6.3/6 inch = 75.6 points high), right of or below its number.
-    const Word* twenty = FindWord(words, "20");
+    const test::Word* twenty = test::FindWord(words, "20");
     ASSERT_NE(twenty, nullptr);
     for (const char* item : {"春分", "旧2月11日"}) {
       SCOPED_TRACE(item);
-      std::vector<const Word*> near;
-      for (const Word& w : words)
+      std::vector<const test::Word*> near;
+      for (const test::Word& w : words)
         if (w.text == QString::fromUtf8(item) && std::abs(w.cx() - twenty->cx()) < 51 &&
             std::abs(w.cy() - twenty->cy()) < 20)
           near.push_back(&w);
       EXPECT_EQ(near.size(), 1u);
     }
     bool rokuyo = false;
-    for (const Word& w : words)
+    for (const test::Word& w : words)
       if (w.text == "赤口" && w.cx() > twenty->cx() && w.cx() - twenty->cx() < 51 && w.cy() > twenty->cy() + 30 &&
           w.cy() - twenty->cy() < 75.6)
         rokuyo = true;
     EXPECT_TRUE(rokuyo);
     // The 1st's rokuyō and lunisolar date from the file.
-    EXPECT_NE(FindWord(words, "旧1月21日"), nullptr);
-    EXPECT_NE(FindWord(words, "先負"), nullptr);
+    EXPECT_NE(test::FindWord(words, "旧1月21日"), nullptr);
+    EXPECT_NE(test::FindWord(words, "先負"), nullptr);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <cmath>
 
 #include "holidays/holiday_tables.h"
@@ -86,6 +87,25 @@ QByteArray RunTool(const QString& program, const QStringList& args) {
 QString PdfText(const QString& path) { return QString::fromUtf8(RunTool("pdftotext", {"-layout", path, "-"})); }
 
 QString PdfInfo(const QString& path) { return QString::fromUtf8(RunTool("pdfinfo", {path})); }
+
+std::vector<Word> PdfWords(const QString& path) {
+  const QString html = QString::fromUtf8(RunTool("pdftotext", {"-bbox", path, "-"}));
+  static const QRegularExpression re(
+      R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+  std::vector<Word> out;
+  for (auto it = re.globalMatch(html); it.hasNext();) {
+    const auto m = it.next();
+    out.push_back({m.captured(5), m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
+                   m.captured(4).toDouble()});
+  }
+  return out;
+}
+
+const Word* FindWord(const std::vector<Word>& words, const QString& text) {
+  for (const Word& w : words)
+    if (w.text == text) return &w;
+  return nullptr;
+}
 
 Rig::Rig(const QString& pdfPath) {
   qprinter.setOutputFormat(QPrinter::PdfFormat);

@@ -46,6 +46,16 @@ QString PdfText(const QString& path);
 // The PDF file's information lines (pages, page size).
 QString PdfInfo(const QString& path);
 
+// Words of a PDF file with their boxes, in points from the top left of the page.
+struct Word {
+  QString text;
+  double x1, y1, x2, y2;
+  double cx() const { return (x1 + x2) / 2; }
+  double cy() const { return (y1 + y2) / 2; }
+};
+std::vector<Word> PdfWords(const QString& path);
+const Word* FindWord(const std::vector<Word>& words, const QString& text);
+
 // Holiday files and records.
 using Holidays = std::vector<std::array<int, 3>>;  // year, month, day
 void WriteHolidays(const WorkDir& dir, const char* file, const Holidays& days);
