@@ -16,6 +16,10 @@
 namespace tk {
 namespace {
 
+using test::AllDots;
+using test::DotsIn;
+using test::FindText;
+using test::OpsOf;
 using test::WriteHolidays;
 
 AppState PageState(int year, int month, int S = 15) {
@@ -51,12 +55,6 @@ void Draw(AppState& st, RecordingSurface& s, DayMarking v = DayMarking::SatRed,
   DrawLandscapePage(st, s, MonthGridMarking(v), outline);
 }
 
-const DrawOp* FindText(const DisplayList& ops, const QString& text, size_t nth = 0) {
-  for (const DrawOp& op : ops)
-    if (op.kind == DrawOp::Kind::Text && op.text == text && nth-- == 0) return &op;
-  return nullptr;
-}
-
 // Day number -> its op: the numbers are the texts " d " at size S + 1.
 std::map<int, const DrawOp*> DayNumbers(const DisplayList& ops, double size) {
   std::map<int, const DrawOp*> out;
@@ -70,13 +68,6 @@ std::map<int, const DrawOp*> DayNumbers(const DisplayList& ops, double size) {
   return out;
 }
 
-std::vector<const DrawOp*> OpsOf(const DisplayList& ops, DrawOp::Kind kind) {
-  std::vector<const DrawOp*> out;
-  for (const DrawOp& op : ops)
-    if (op.kind == kind) out.push_back(&op);
-  return out;
-}
-
 // Horizontal rules across the whole grid (x 4 to 123 from the line origin), by row.
 std::vector<double> GridRules(const DisplayList& ops, double LX) {
   std::vector<double> out;
@@ -86,19 +77,6 @@ std::vector<double> GridRules(const DisplayList& ops, double LX) {
       out.push_back(op.row());
   return out;
 }
-
-size_t DotsIn(const DisplayList& ops, double x1, double y1, double x2, double y2) {
-  size_t n = 0;
-  for (const DrawOp& op : ops)
-    if (op.kind == DrawOp::Kind::Dots)
-      for (const QPointF& p : op.dots) {
-        const double x = p.x() / kTwipsPerColumn, y = p.y() / kTwipsPerRow;
-        if (x >= x1 - 1e-4 && x <= x2 + 1e-4 && y >= y1 - 1e-4 && y <= y2 + 1e-4) ++n;
-      }
-  return n;
-}
-
-size_t AllDots(const DisplayList& ops) { return DotsIn(ops, -1e9, -1e9, 1e9, 1e9); }
 
 class LandscapePageTest : public testing::Test {
  protected:

@@ -77,6 +77,32 @@ QString Joined(const std::vector<const DrawOp*>& ops) {
   return s;
 }
 
+const DrawOp* FindText(const DisplayList& ops, const QString& text, size_t nth) {
+  for (const DrawOp& op : ops)
+    if (op.kind == DrawOp::Kind::Text && op.text == text && nth-- == 0) return &op;
+  return nullptr;
+}
+
+std::vector<const DrawOp*> OpsOf(const DisplayList& ops, DrawOp::Kind kind) {
+  std::vector<const DrawOp*> out;
+  for (const DrawOp& op : ops)
+    if (op.kind == kind) out.push_back(&op);
+  return out;
+}
+
+size_t DotsIn(const DisplayList& ops, double x1, double y1, double x2, double y2) {
+  size_t n = 0;
+  for (const DrawOp& op : ops)
+    if (op.kind == DrawOp::Kind::Dots)
+      for (const QPointF& p : op.dots) {
+        const double x = p.x() / kTwipsPerColumn, y = p.y() / kTwipsPerRow;
+        if (x >= x1 - 1e-4 && x <= x2 + 1e-4 && y >= y1 - 1e-4 && y <= y2 + 1e-4) ++n;
+      }
+  return n;
+}
+
+size_t AllDots(const DisplayList& ops) { return DotsIn(ops, -1e300, -1e300, 1e300, 1e300); }
+
 QByteArray RunTool(const QString& program, const QStringList& args) {
   QProcess p;
   p.start(program, args);

@@ -69,6 +69,13 @@ void UseStyle(PrintSettings& s, int weekdayEnglish, int weekdayJapanese, int all
 std::map<int, const DrawOp*> Days(const DisplayList& ops);
 std::vector<const DrawOp*> TextsOnRow(const DisplayList& ops, double row);
 QString Joined(const std::vector<const DrawOp*>& ops);
+// The nth text op with this text, or null.
+const DrawOp* FindText(const DisplayList& ops, const QString& text, size_t nth = 0);
+// The ops of one kind, in drawing order.
+std::vector<const DrawOp*> OpsOf(const DisplayList& ops, DrawOp::Kind kind);
+// How many dots lie in the rectangle (character cells, edges included).
+size_t DotsIn(const DisplayList& ops, double x1, double y1, double x2, double y2);
+size_t AllDots(const DisplayList& ops);
 
 // A complete context for renderer tests: state, scripted dialogs, a printer that
 // prints to a PDF file in the working folder, and a preview canvas.

@@ -15,6 +15,10 @@
 namespace tk {
 namespace {
 
+using test::AllDots;
+using test::DotsIn;
+using test::FindText;
+using test::OpsOf;
 using test::WriteHolidays;
 
 AppState PageState(int year, int month, int S = 15) {
@@ -46,12 +50,6 @@ void Draw(AppState& st, RecordingSurface& s, DayMarking v = DayMarking::SatRed,
   DrawThreeMonthPage(st, s, MonthGridMarking(v), target);
 }
 
-const DrawOp* FindText(const DisplayList& ops, const QString& text) {
-  for (const DrawOp& op : ops)
-    if (op.kind == DrawOp::Kind::Text && op.text == text) return &op;
-  return nullptr;
-}
-
 const DrawOp* TextAt(const DisplayList& ops, const QString& text, double x, double y) {
   for (const DrawOp& op : ops)
     if (op.kind == DrawOp::Kind::Text && op.text == text && std::abs(op.col() - x) < 1e-4 &&
@@ -68,13 +66,6 @@ std::map<int, const DrawOp*> DayNumbers(const DisplayList& ops, double size) {
   return out;
 }
 
-std::vector<const DrawOp*> OpsOf(const DisplayList& ops, DrawOp::Kind kind) {
-  std::vector<const DrawOp*> out;
-  for (const DrawOp& op : ops)
-    if (op.kind == kind) out.push_back(&op);
-  return out;
-}
-
 // Horizontal rules reaching the grid's right side (LX + 88.2), by row, with their left end.
 std::vector<std::pair<double, double>> GridRules(const DisplayList& ops, double LX) {
   std::vector<std::pair<double, double>> out;
@@ -84,19 +75,6 @@ std::vector<std::pair<double, double>> GridRules(const DisplayList& ops, double 
       out.push_back({op.row(), op.col()});
   return out;
 }
-
-size_t DotsIn(const DisplayList& ops, double x1, double y1, double x2, double y2) {
-  size_t n = 0;
-  for (const DrawOp& op : ops)
-    if (op.kind == DrawOp::Kind::Dots)
-      for (const QPointF& p : op.dots) {
-        const double x = p.x() / kTwipsPerColumn, y = p.y() / kTwipsPerRow;
-        if (x >= x1 - 1e-4 && x <= x2 + 1e-4 && y >= y1 - 1e-4 && y <= y2 + 1e-4) ++n;
-      }
-  return n;
-}
-
-size_t AllDots(const DisplayList& ops) { return DotsIn(ops, -1e300, -1e300, 1e300, 1e300); }
 
 class ThreeMonthPageTest : public testing::Test {
  protected:

@@ -1,9 +1,8 @@
 #include "render/landscape/landscape_page.h"
 
-#include "almanac/almanac_lookup.h"
-#include "almanac/moon_age.h"
 #include "app/month.h"
 #include "app/numbers.h"
+#include "render/common/cell_items.h"
 #include "render/common/display_questions.h"
 #include "render/common/drawing_surface.h"
 #include "render/common/page_furniture.h"
@@ -25,15 +24,7 @@ void RunLandscape(AppContext& ctx, DayMarking variant, Target target) {
   const bool printer = target == Target::Printer;
   DrawingSurface& surface = printer ? static_cast<DrawingSurface&>(ctx.printer) : ctx.canvas;
 
-  ReadChosenMonth(st);
-  if (printer) {
-    if (DisplayQuestions(ctx.dialogs, st.display, LandscapeQuestionLines()) == QuestionOutcome::End) CancelPage();
-  } else {
-    st.display.showAlmanacText = 1;
-    st.display.showMoonAge = 1;
-    st.display.showMoonPhase = 1;
-  }
-  surface.SetFontFace(st.settings.FontNameText(), st.settings.FontBoldValue(), st.settings.FontItalicValue());
+  BeginMonthGridPage(ctx, surface, printer, LandscapeQuestionLines());
   if (printer) ShowPrintDialogOrStop(ctx);
   SetLandscapeOrigin(st);
   DrawLandscapePage(st, surface, MonthGridMarking(variant), printer ? MoonOutline::None : MoonOutline::Black);
@@ -98,7 +89,6 @@ void DrawLandscapePage(AppState& st, DrawingSurface& s, const MarkingRule& mk, M
   // Day cells. rowStep is known from the end of the cell of the 1st on; week row 1
   // does not use it.
   int rowStep = 0;
-  AlmanacDay& a = st.almanac;
   const DisplayOptions& show = st.display;
   WeekWalk(firstWeekday, days, [&](int d, int w, int c) {
     const double h = 6.3 + 1.3 * rowStep;
@@ -110,46 +100,24 @@ void DrawLandscapePage(AppState& st, DrawingSurface& s, const MarkingRule& mk, M
     if (ShadesDay(mk, c, kind)) ShadeDateStrip(s, LandscapeDateStrip(c, w, h, hs), LX, Y);
     const Colour dayColour = s.GetForeColour();
     st.work.dayColour = dayColour;
-    s.SetForeColour(ColourBlack);
 
-    a.almanacYear = sel.calendarYear;
-    a.almanacMonth = sel.calendarMonth;
-    a.almanacDay = d;
-    // The almanac file is needed only for the almanac texts.
-    if (show.showAlmanacText == 1) LookUpAlmanacDay(a);
+    LookUpCellDate(st, d);
     if (w == 1 && st.month.weekRows == 0) st.month.weekRows = WeekRowsFor(firstWeekday, days);
 
     // Week row 1 takes the step of its lower lines from weekRows, the others from rowStep.
     const double firstRowDrop = st.month.weekRows == 5 ? 1.3 : 0;
     const double textLine = w == 1 ? Y + 8.4 : Y + rowTop + 0.4;
     const double bottomLine = w == 1 ? Y + 13.4 + firstRowDrop : Y + rowTop + h - 0.922;
-    const double moonLine = w == 1 ? Y + 13.3 + firstRowDrop : Y + rowTop + h - 1;
     const double cellX = X + 17.0 * c;
-
-    s.SetCursorY(float(textLine));
-    if (show.showAlmanacText == 1) {
-      s.SetFontSize(6);
-      s.SetCursorX(float(cellX + 4.5));
-      s.PrintItems({PrintItem::Text(LunarDateLabel(a.lunarDateText))});
-      s.SetCursorY(float(textLine));
-      s.SetCursorX(float(cellX + 20.2 - CharCount(a.sekkiText)));
-      s.PrintItems({PrintItem::Text(a.sekkiText)});
-      s.SetCursorY(float(bottomLine));
-      s.SetCursorX(float(cellX + 20.2 - CharCount(a.rokuyoText)));
-      s.PrintItems({PrintItem::Text(a.rokuyoText)});
-    }
-    if (show.showMoonAge == 1 || show.showMoonPhase == 1) ComputeMoonAge(a);
-    if (show.showMoonAge == 1) {
-      s.SetFontSize(6);
-      s.SetCursorX(float(cellX + (show.showMoonPhase == 1 ? 8 : 4.5)));
-      s.SetCursorY(float(bottomLine));
-      s.PrintItems({PrintItem::Text(a.moonAgeText)});
-    }
-    if (show.showMoonPhase == 1) {
-      a.moonX = LX + hs * (17.0 * c + 4) + 2;
-      a.moonY = moonLine;
-      DrawMoonPhase(s, a.moonX, a.moonY, a.moonAge, outline);
-    }
+    CellItemPlaces places;
+    places.lunarX = cellX + 4.5;
+    places.lunarY = places.upperY = textLine;
+    places.sekkiEndX = places.rokuyoEndX = cellX + 20.2;
+    places.lowerY = bottomLine;
+    places.ageX = cellX + (show.showMoonPhase == 1 ? 8 : 4.5);
+    places.moonX = LX + hs * (17.0 * c + 4) + 2;
+    places.moonY = w == 1 ? Y + 13.3 + firstRowDrop : Y + rowTop + h - 1;
+    DrawCellItems(s, st, places, outline);
 
     s.SetForeColour(dayColour);
     s.SetFontSize(float(S + 1));

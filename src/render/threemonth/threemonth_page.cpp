@@ -1,9 +1,7 @@
 #include "render/threemonth/threemonth_page.h"
 
-#include "almanac/almanac_lookup.h"
-#include "almanac/moon_age.h"
-#include "almanac/moon_phase.h"
 #include "app/month.h"
+#include "render/common/cell_items.h"
 #include "render/common/display_questions.h"
 #include "render/common/drawing_surface.h"
 #include "render/common/page_furniture.h"
@@ -23,15 +21,7 @@ void RunThreeMonth(AppContext& ctx, DayMarking variant, ThreeMonthTarget target)
   const bool printer = target == ThreeMonthTarget::Printer;
   DrawingSurface& surface = printer ? static_cast<DrawingSurface&>(ctx.printer) : ctx.canvas;
 
-  ReadChosenMonth(st);
-  if (printer) {
-    if (DisplayQuestions(ctx.dialogs, st.display, ThreeMonthQuestionLines()) == QuestionOutcome::End) CancelPage();
-  } else {
-    st.display.showAlmanacText = 1;
-    st.display.showMoonAge = 1;
-    st.display.showMoonPhase = 1;
-  }
-  surface.SetFontFace(st.settings.FontNameText(), st.settings.FontBoldValue(), st.settings.FontItalicValue());
+  BeginMonthGridPage(ctx, surface, printer, ThreeMonthQuestionLines());
   if (printer) {
     // The grids come after the dialog, so they follow the orientation chosen there,
     // and they leave the next month in the selection: the chosen month is read again.
@@ -124,7 +114,6 @@ void DrawThreeMonthPage(AppState& st, DrawingSurface& s, const MarkingRule& mk, 
   // the walk, so every row, the first included, places its items by it.
   const int rowStep = ThreeMonthRowStep(firstWeekday, days);
   const double h = 6.3 + 1.3 * rowStep;
-  AlmanacDay& a = st.almanac;
   const DisplayOptions& show = st.display;
   const MoonOutline outline = target == ThreeMonthTarget::Preview ? MoonOutline::Black : MoonOutline::None;
   WeekWalk(firstWeekday, days, [&](int d, int w, int c) {
@@ -136,49 +125,23 @@ void DrawThreeMonthPage(AppState& st, DrawingSurface& s, const MarkingRule& mk, 
     if (ShadesDay(mk, c, kind)) ShadeDateStrip(s, ThreeMonthDateStrip(c, w, h, hs), LX, Y);
     const Colour dayColour = s.GetForeColour();
     st.work.dayColour = dayColour;
-    s.SetForeColour(ColourBlack);
 
-    a.almanacYear = sel.calendarYear;
-    a.almanacMonth = sel.calendarMonth;
-    a.almanacDay = d;
-    // The almanac file is needed only for the almanac texts.
-    if (show.showAlmanacText == 1) LookUpAlmanacDay(a);
+    LookUpCellDate(st, d);
     if (w == 1 && st.month.weekRows == 0) st.month.weekRows = WeekRowsFor(firstWeekday, days);
 
     // Week row 1 keeps its own drafting offsets (0.022 lower lines), grown by the
     // row height like the others.
-    const double upperLine = top + 0.4;
-    const double lunarLine = top + 1.5;
-    const double lowerLine = w == 1 ? top + 5.4 + 1.3 * rowStep : top + h - 0.922;
-    const double moonLine = w == 1 ? top + 5.3 + 1.3 * rowStep : top + h - 1;
     const double cellX = X + 12.0 * c;
-
-    if (show.showAlmanacText == 1) {
-      s.SetFontSize(6);
-      s.SetCursorY(float(lunarLine));
-      s.SetCursorX(float(cellX + 3.5));
-      s.PrintItems({PrintItem::Text(LunarDateLabel(a.lunarDateText))});
-      s.SetCursorY(float(upperLine));
-      s.SetCursorX(float(cellX + 10.5 - CharCount(a.sekkiText)));
-      s.PrintItems({PrintItem::Text(a.sekkiText)});
-      s.SetCursorY(float(lowerLine));
-      s.SetCursorX(float(cellX + 10.5 - CharCount(a.rokuyoText)));
-      s.PrintItems({PrintItem::Text(a.rokuyoText)});
-    }
-    if (show.showMoonAge == 1 || show.showMoonPhase == 1) ComputeMoonAge(a);
-    if (show.showMoonAge == 1) {
-      s.SetFontSize(6);
-      double ageX = cellX + 1;
-      if (show.showMoonPhase == 1) ageX = cellX + 3.7 + (leftMargin < 0 ? 0.025 * -leftMargin : 0);
-      s.SetCursorX(float(ageX));
-      s.SetCursorY(float(lowerLine));
-      s.PrintItems({PrintItem::Text(a.moonAgeText)});
-    }
-    if (show.showMoonPhase == 1) {
-      a.moonX = LX + hs * (12.0 * c + 4.2) + 2;
-      a.moonY = moonLine;
-      DrawMoonPhase(s, a.moonX, a.moonY, a.moonAge, outline);
-    }
+    CellItemPlaces places;
+    places.lunarX = cellX + 3.5;
+    places.lunarY = top + 1.5;
+    places.upperY = top + 0.4;
+    places.sekkiEndX = places.rokuyoEndX = cellX + 10.5;
+    places.lowerY = w == 1 ? top + 5.4 + 1.3 * rowStep : top + h - 0.922;
+    places.ageX = show.showMoonPhase == 1 ? cellX + 3.7 + (leftMargin < 0 ? 0.025 * -leftMargin : 0) : cellX + 1;
+    places.moonX = LX + hs * (12.0 * c + 4.2) + 2;
+    places.moonY = w == 1 ? top + 5.3 + 1.3 * rowStep : top + h - 1;
+    DrawCellItems(s, st, places, outline);
 
     s.SetForeColour(dayColour);
     s.SetFontSize(float(S + 1));
