@@ -104,6 +104,20 @@ void PrintTitle(DrawingSurface& s, const HeadingStyle& style, const QString& yea
   s.PrintItems({PrintItem::Text(QStringLiteral(" ")), PrintItem::Text(name)}, Line::Keep);
 }
 
+void WeekdayHeader(DrawingSurface& s, const HeadingStyle& style, const std::array<double, 7>& x, double y,
+                   float size) {
+  s.SetCursorY(float(y));
+  s.SetForeColour(ColourRed);
+  s.SetFontSize(size);
+  const auto& names = style.WeekdayNames();
+  for (int c = 0; c <= 6; ++c) {
+    if (c == 6) s.SetForeColour(ColourBlue);
+    s.SetCursorX(float(x[c]));
+    if (c == 1) s.SetForeColour(ColourBlack);
+    s.PrintItems({PrintItem::Text(names[c])}, Line::Keep);
+  }
+}
+
 // ---- name field ------------------------------------------------------------
 
 void NameField(DrawingSurface& s, const PrintSettings& settings, const HeadingStyle& style, const NameFieldPlace& p) {

@@ -90,6 +90,12 @@ double EnglishTitleStartX(const TitlePlace& place, const QString& yearText, cons
 void PrintTitle(DrawingSurface& surface, const HeadingStyle& style, const QString& yearText, const QString& monthText,
                 const TitlePlace& place);
 
+// The weekday header of a month grid: the seven names of the style, Sunday first,
+// each at (x[c], y) in the given size, Sunday red, Saturday blue, the others black,
+// the cursor staying after each. The fore colour is left blue.
+void WeekdayHeader(DrawingSurface& surface, const HeadingStyle& style, const std::array<double, 7>& x, double y,
+                   float size);
+
 // ---- name field ------------------------------------------------------------
 
 struct NameFieldPlace {

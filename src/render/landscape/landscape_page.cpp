@@ -74,16 +74,9 @@ void DrawLandscapePage(AppState& st, DrawingSurface& s, const MarkingRule& mk, M
             NameFieldPlace{X + 99, Y + 4.3, float(S - 1), LX + hs * 99.0, LX + hs * 120.0, Y + 5.7});
 
   // Weekday header: Sunday red, Saturday blue, whatever the days below get.
-  s.SetCursorY(float(Y + 6.2 - 0.05 * S + 0.85));
-  s.SetForeColour(ColourRed);
-  s.SetFontSize(float(S + 1));
-  const auto& names = style.WeekdayNames();
-  for (int c = 0; c <= 6; ++c) {
-    if (c == 6) s.SetForeColour(ColourBlue);
-    s.SetCursorX(float(X + kHeaderX[c] - 0.129 * S + 1.42));
-    if (c == 1) s.SetForeColour(ColourBlack);
-    s.PrintItems({PrintItem::Text(names[c])}, Line::Keep);
-  }
+  std::array<double, 7> headerX;
+  for (int c = 0; c <= 6; ++c) headerX[c] = X + kHeaderX[c] - 0.129 * S + 1.42;
+  WeekdayHeader(s, style, headerX, Y + 6.2 - 0.05 * S + 0.85, float(S + 1));
   if (mk.Shades()) s.SetForeColour(ColourBlack);
 
   // Day cells. rowStep is known from the end of the cell of the 1st on; week row 1

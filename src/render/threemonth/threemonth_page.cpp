@@ -99,16 +99,9 @@ void DrawThreeMonthPage(AppState& st, DrawingSurface& s, const MarkingRule& mk, 
             NameFieldPlace{X + 63, Y + 24.5, float(S - 1), LX + hs * 67.3, LX + hs * 88.0, Y + 25.7});
 
   // Weekday header: Sunday red, Saturday blue, whatever the days below get.
-  s.SetCursorY(float(Y + 26.2 - 0.05 * S + 0.85));
-  s.SetForeColour(ColourRed);
-  s.SetFontSize(float(S + 1));
-  const auto& names = style.WeekdayNames();
-  for (int c = 0; c <= 6; ++c) {
-    if (c == 6) s.SetForeColour(ColourBlue);
-    s.SetCursorX(float(X + kHeaderX[c] - 0.129 * S + 1.42));
-    s.PrintItems({PrintItem::Text(names[c])}, Line::Keep);
-    if (c == 0) s.SetForeColour(ColourBlack);
-  }
+  std::array<double, 7> headerX;
+  for (int c = 0; c <= 6; ++c) headerX[c] = X + kHeaderX[c] - 0.129 * S + 1.42;
+  WeekdayHeader(s, style, headerX, Y + 26.2 - 0.05 * S + 0.85, float(S + 1));
 
   // Day cells. The row height follows from the month's own week rows, known before
   // the walk, so every row, the first included, places its items by it.
