@@ -103,6 +103,27 @@ size_t DotsIn(const DisplayList& ops, double x1, double y1, double x2, double y2
 
 size_t AllDots(const DisplayList& ops) { return DotsIn(ops, -1e300, -1e300, 1e300, 1e300); }
 
+std::set<std::pair<int, int>> ShadedCells(const DisplayList& ops, double left, double columnWidth, double top,
+                                          double rowHeight) {
+  std::set<std::pair<int, int>> cells;
+  for (const DrawOp& op : ops)
+    if (op.kind == DrawOp::Kind::Dots)
+      for (const QPointF& p : op.dots) {
+        const double u = (p.x() / kTwipsPerColumn - left) / columnWidth;
+        const double inColumn = (u - std::floor(u)) * columnWidth;
+        if (inColumn < 0.05 || inColumn > columnWidth - 0.05) continue;
+        cells.insert({int(std::floor(u)), int(std::floor((p.y() / kTwipsPerRow - top) / rowHeight + 1e-3)) + 1});
+      }
+  return cells;
+}
+
+QStringList TextsAndColours(const DisplayList& ops) {
+  QStringList out;
+  for (const DrawOp& op : ops)
+    if (op.kind == DrawOp::Kind::Text) out << op.text + QString::number(op.colour);
+  return out;
+}
+
 QByteArray RunTool(const QString& program, const QStringList& args) {
   QProcess p;
   p.start(program, args);

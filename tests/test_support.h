@@ -12,6 +12,7 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "app/app_state.h"
@@ -76,6 +77,13 @@ std::vector<const DrawOp*> OpsOf(const DisplayList& ops, DrawOp::Kind kind);
 // How many dots lie in the rectangle (character cells, edges included).
 size_t DotsIn(const DisplayList& ops, double x1, double y1, double x2, double y2);
 size_t AllDots(const DisplayList& ops);
+// The cells (column from 0, week row from 1) of a month grid whose date strip holds
+// dots: columns of the given width from left, rows of the given height from top
+// (character cells); dots on a column edge count for neither side.
+std::set<std::pair<int, int>> ShadedCells(const DisplayList& ops, double left, double columnWidth, double top,
+                                          double rowHeight);
+// Every text with its colour, in drawing order.
+QStringList TextsAndColours(const DisplayList& ops);
 
 // A complete context for renderer tests: state, scripted dialogs, a printer that
 // prints to a PDF file in the working folder, and a preview canvas.

@@ -378,18 +378,6 @@ TEST(ThreeMonthEntryPoints, EachPrinterAndPreviewDrawsItsTemplate) {
       if (op.kind == DrawOp::Kind::Text && op.font.size == 16 && op.text == text) return op.colour;
     return Colour(0x123456);
   };
-  auto shadedCells = [](const DisplayList& ops, const PageOrigin& o) {
-    std::set<std::pair<int, int>> cells;
-    for (const DrawOp& op : ops)
-      if (op.kind == DrawOp::Kind::Dots)
-        for (const QPointF& p : op.dots) {
-          const double u = (p.x() / kTwipsPerColumn - o.threeMonthLineOriginX - 4.2) / 12;
-          const double inColumn = (u - std::floor(u)) * 12;
-          if (inColumn < 0.05 || inColumn > 11.95) continue;  // on a column edge
-          cells.insert({int(std::floor(u)), int(std::floor((p.y() / kTwipsPerRow - o.originY - 28) / 7.6 + 1e-3)) + 1});
-        }
-    return cells;
-  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.templateNo);
     const LayoutRow* row = FindLayout(c.templateNo);
@@ -405,16 +393,12 @@ TEST(ThreeMonthEntryPoints, EachPrinterAndPreviewDrawsItsTemplate) {
       EXPECT_EQ(numberColour(*ops, " 4 "), c.holiday);
       EXPECT_EQ(numberColour(*ops, " 23 "), c.holiday);
       EXPECT_EQ(numberColour(*ops, " 5 "), ColourBlack);
-      EXPECT_EQ(shadedCells(*ops, rig.state.origin).size(), c.strips);
+      const PageOrigin& o = rig.state.origin;
+      EXPECT_EQ(test::ShadedCells(*ops, o.threeMonthLineOriginX + 4.2, 12, o.originY + 28, 7.6).size(), c.strips);
     }
     // The printer and the canvas draw the same texts in the same colours; the canvas
     // adds the outline square of each moon.
-    QStringList printed, previewed;
-    for (const DrawOp& op : rig.printer->lastPage())
-      if (op.kind == DrawOp::Kind::Text) printed << op.text + QString::number(op.colour);
-    for (const DrawOp& op : rig.canvas->ops())
-      if (op.kind == DrawOp::Kind::Text) previewed << op.text + QString::number(op.colour);
-    EXPECT_EQ(printed, previewed);
+    EXPECT_EQ(test::TextsAndColours(rig.printer->lastPage()), test::TextsAndColours(rig.canvas->ops()));
     EXPECT_EQ(CountOps(rig.canvas->ops(), DrawOp::Kind::Box), CountOps(rig.printer->lastPage(), DrawOp::Kind::Box) + 30);
   }
 }
