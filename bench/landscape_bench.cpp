@@ -21,13 +21,7 @@ namespace {
 struct LandscapeRig : BenchRig {
   LandscapeRig() : BenchRig({"Saizitsu.dat", "Kyuzitsu.dat", "YMDSEKROK.txt"}) {
     qprinter.setPageOrientation(QPageLayout::Landscape);
-    PrintSettings& s = state.settings;
-    s.fontName = SettingValue::Str(QStringLiteral("ＭＳ Ｐゴシック"));
-    s.fontSize = SettingValue::Num(15);
-    s.dateStyleWeekdayJapanese = SettingValue::Num(1);
-    s.nameFieldOff = SettingValue::Num(0);
-    s.frameBold = SettingValue::Num(1);
-    state.display.showMoonPhase = state.display.showMoonAge = state.display.showAlmanacText = 1;
+    ShowEverything();
   }
 };
 

@@ -26,13 +26,7 @@ namespace {
 // The shipped holiday lists and almanac, an A4 portrait printer and every item shown.
 struct ThreeMonthRig : BenchRig {
   ThreeMonthRig() : BenchRig({"Saizitsu.dat", "Kyuzitsu.dat", "YMDSEKROK.txt"}) {
-    PrintSettings& s = state.settings;
-    s.fontName = SettingValue::Str(QStringLiteral("ＭＳ Ｐゴシック"));
-    s.fontSize = SettingValue::Num(15);
-    s.dateStyleWeekdayJapanese = SettingValue::Num(1);
-    s.nameFieldOff = SettingValue::Num(0);
-    s.frameBold = SettingValue::Num(1);
-    state.display.showMoonPhase = state.display.showMoonAge = state.display.showAlmanacText = 1;
+    ShowEverything();
   }
 };
 
