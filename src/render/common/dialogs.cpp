@@ -103,10 +103,13 @@ bool ScriptedDialogs::PrintDialog(QPrinter& printer) {
 std::optional<FontChoice> ScriptedDialogs::FontDialog(const FontChoice& preset) {
   ++fontDialogs;
   lastFontPreset = preset;
-  if (fontAnswers.empty()) return std::nullopt;
-  auto r = fontAnswers.front();
+  if (fontAnswers.empty() || !fontAnswers.front()) {
+    if (!fontAnswers.empty()) fontAnswers.pop_front();
+    return std::nullopt;
+  }
+  const FontChoice chosen = *fontAnswers.front();
   fontAnswers.pop_front();
-  return r;
+  return chosen;
 }
 
 QStringList ScriptedDialogs::Titles() const {
