@@ -183,6 +183,19 @@ TEST(ThreeMonthPrint, OneJobSendsOnePageWithBothGridsAboveTheMonth) {
       const int after = ComputeMonthInfo(m, c.month == 12 ? c.year + 1 : c.year, c.month == 12 ? 1 : c.month + 1);
       EXPECT_EQ(gridDays, size_t(before + after));
       EXPECT_EQ(pageDays, size_t(days));
+      // The 1st of each small grid: column c of week row 1, 4 columns apart, one
+      // column in for a one-digit day; the next month's grid 49 columns further right.
+      for (const auto& [offset, monthYear] :
+           {std::pair{1.0, std::pair{c.month == 1 ? c.year - 1 : c.year, c.month == 1 ? 12 : c.month - 1}},
+            std::pair{50.0, std::pair{c.month == 12 ? c.year + 1 : c.year, c.month == 12 ? 1 : c.month + 1}}}) {
+        ComputeMonthInfo(m, monthYear.first, monthYear.second);
+        bool found = false;
+        for (const DrawOp& op : page)
+          found |= op.text == " 1 " && op.font.size == 12 &&
+                   std::abs(op.col() - (gx + offset + 4 * m.firstWeekday + 3)) < 1e-4 &&
+                   std::abs(op.row() - (gy - 8.5)) < 1e-4;
+        EXPECT_TRUE(found) << monthYear.first << "-" << monthYear.second;
+      }
 
       // The month itself from the kept margins (none yet): X 5.5, Y -1.
       EXPECT_EQ(TitleAt(page, 21, 0, 100), QString::fromUtf8(c.page));
