@@ -20,31 +20,10 @@ using test::AllDots;
 using test::DotsIn;
 using test::FindText;
 using test::OpsOf;
+using test::Show;
 using test::WriteHolidays;
 
-AppState PageState(int year, int month, int S = 15) {
-  AppState st;
-  st.boxes.form1Text1 = QString::number(year);
-  st.boxes.form1Text2 = QString::number(month);
-  st.boxes.form6Text1 = "0";
-  st.boxes.form6Text2 = "0";
-  st.settings.fontSize = SettingValue::Num(S);
-  st.settings.dateStyleWeekdayEnglish = SettingValue::Num(0);
-  st.settings.dateStyleWeekdayJapanese = SettingValue::Num(1);
-  st.settings.dateStyleAllEnglish = SettingValue::Num(0);
-  st.settings.nameFieldOn = SettingValue::Num(1);
-  st.settings.nameFieldOff = SettingValue::Num(0);
-  st.settings.frameBold = SettingValue::Num(1);
-  st.settings.frameThin = SettingValue::Num(0);
-  st.settings.frameNone = SettingValue::Num(0);
-  return st;
-}
-
-void Show(AppState& st, int moonPhase, int almanacText, int moonAge) {
-  st.display.showMoonPhase = moonPhase;
-  st.display.showAlmanacText = almanacText;
-  st.display.showMoonAge = moonAge;
-}
+AppState PageState(int year, int month, int S = 15) { return test::MonthPageState(year, month, S); }
 
 // The page as its renderers draw it once the questions are answered. lineFactor 1:
 // a printed line is as high as the font's point size.

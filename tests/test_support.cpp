@@ -52,6 +52,28 @@ void UseStyle(PrintSettings& s, int weekdayEnglish, int weekdayJapanese, int all
   s.dateStyleAllEnglish = SettingValue::Num(allEnglish);
 }
 
+AppState MonthPageState(int year, int month, double S) {
+  AppState st;
+  st.boxes.form1Text1 = QString::number(year);
+  st.boxes.form1Text2 = QString::number(month);
+  st.boxes.form6Text1 = "0";
+  st.boxes.form6Text2 = "0";
+  st.settings.fontSize = SettingValue::Num(float(S));
+  UseStyle(st.settings, 0, 1, 0);
+  st.settings.nameFieldOn = SettingValue::Num(1);
+  st.settings.nameFieldOff = SettingValue::Num(0);
+  st.settings.frameBold = SettingValue::Num(1);
+  st.settings.frameThin = SettingValue::Num(0);
+  st.settings.frameNone = SettingValue::Num(0);
+  return st;
+}
+
+void Show(AppState& st, int moonPhase, int almanacText, int moonAge) {
+  st.display.showMoonPhase = moonPhase;
+  st.display.showAlmanacText = almanacText;
+  st.display.showMoonAge = moonAge;
+}
+
 std::map<int, const DrawOp*> Days(const DisplayList& ops) {
   std::map<int, const DrawOp*> out;
   for (const DrawOp& op : ops) {

@@ -65,6 +65,13 @@ QByteArray Recs(std::initializer_list<const char*> eightByteRecords);
 // The date-heading flags of the print settings.
 void UseStyle(PrintSettings& s, int weekdayEnglish, int weekdayJapanese, int allEnglish);
 
+// The state of a month-grid page of the month in the main window's boxes: margin
+// boxes "0", S points, the 年月 title with Japanese weekdays, the name field, the
+// thick frame.
+AppState MonthPageState(int year, int month, double S = 15);
+// The three display flags.
+void Show(AppState& st, int moonPhase, int almanacText, int moonAge);
+
 // Reading a drawn page: the day numbers (" 5 " -> its op), the texts on one character
 // row, and texts joined.
 std::map<int, const DrawOp*> Days(const DisplayList& ops);

@@ -19,26 +19,14 @@ using test::AllDots;
 using test::DotsIn;
 using test::FindText;
 using test::OpsOf;
+using test::Show;
 using test::WriteHolidays;
 
+// The three-month tests read English weekday names.
 AppState PageState(int year, int month, int S = 15) {
-  AppState st;
-  st.boxes.form1Text1 = QString::number(year);
-  st.boxes.form1Text2 = QString::number(month);
-  st.settings.fontSize = SettingValue::Num(S);
+  AppState st = test::MonthPageState(year, month, S);
   test::UseStyle(st.settings, 1, 0, 0);
-  st.settings.nameFieldOn = SettingValue::Num(1);
-  st.settings.nameFieldOff = SettingValue::Num(0);
-  st.settings.frameBold = SettingValue::Num(1);
-  st.settings.frameThin = SettingValue::Num(0);
-  st.settings.frameNone = SettingValue::Num(0);
   return st;
-}
-
-void Show(AppState& st, int moonPhase, int almanacText, int moonAge) {
-  st.display.showMoonPhase = moonPhase;
-  st.display.showAlmanacText = almanacText;
-  st.display.showMoonAge = moonAge;
 }
 
 // The page as its renderers draw it once the questions are answered. lineFactor 1:
