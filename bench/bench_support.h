@@ -40,6 +40,18 @@ struct BenchRig {
     state.boxes.form1Text2 = "3";
   }
   ~BenchRig() { QDir::setCurrent(oldDir); }
+
+  // A month-grid page with everything on it: 15 points, the 年月 title with Japanese
+  // weekdays, the name field, the thick frame, every moon and almanac item.
+  void ShowEverything() {
+    PrintSettings& s = state.settings;
+    s.fontName = SettingValue::Str(QStringLiteral("ＭＳ Ｐゴシック"));
+    s.fontSize = SettingValue::Num(15);
+    s.dateStyleWeekdayJapanese = SettingValue::Num(1);
+    s.nameFieldOff = SettingValue::Num(0);
+    s.frameBold = SettingValue::Num(1);
+    state.display.showMoonPhase = state.display.showMoonAge = state.display.showAlmanacText = 1;
+  }
 };
 
 // The preview redraw's drawing: canvas cleared, the page drawn and painted into the image.

@@ -21,24 +21,18 @@ namespace {
 struct LandscapeRig : BenchRig {
   LandscapeRig() : BenchRig({"Saizitsu.dat", "Kyuzitsu.dat", "YMDSEKROK.txt"}) {
     qprinter.setPageOrientation(QPageLayout::Landscape);
-    PrintSettings& s = state.settings;
-    s.fontName = SettingValue::Str(QStringLiteral("ＭＳ Ｐゴシック"));
-    s.fontSize = SettingValue::Num(15);
-    s.dateStyleWeekdayJapanese = SettingValue::Num(1);
-    s.nameFieldOff = SettingValue::Num(0);
-    s.frameBold = SettingValue::Num(1);
-    state.display.showMoonPhase = state.display.showMoonAge = state.display.showAlmanacText = 1;
+    ShowEverything();
   }
 };
 
 void RecordPage(benchmark::State& bs, DayMarking v) {
   LandscapeRig rig;
-  ReadLandscapeMonth(rig.state);
+  ReadChosenMonth(rig.state);
   SetLandscapeOrigin(rig.state);
   size_t ops = 0;
   for (auto _ : bs) {
     RecordingSurface s;
-    DrawLandscapePage(rig.state, s, LandscapeMarking(v), MoonOutline::None);
+    DrawLandscapePage(rig.state, s, MonthGridMarking(v), MoonOutline::None);
     ops = s.ops().size();
     benchmark::DoNotOptimize(s.ops().data());
   }

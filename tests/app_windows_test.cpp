@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include "app/application.h"
@@ -551,6 +552,57 @@ TEST(LandscapeFromThePrintWindow, PreviewsAndPrintsWithItsButtons) {
   }
 }
 
+TEST(ThreeMonthFromThePrintWindow, PreviewsAndPrintsWithItsButtons) {
+  // "A4縦タイプ(前月・翌月)": each item shows its picture button; the preview and the
+  // print both have the two small grids on the page of the month.
+  struct Case { int item; int button; int templateNo; } cases[] = {{1, 20, 18}, {2, 21, 19}, {3, 22, 20}, {4, 23, 21}};
+  for (const char* month : {"3", "2"}) {
+    const QString yearMonth = QString::fromUtf8(month) == "3" ? "2024" : "2026";
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << yearMonth.toStdString() << "-" << month << " template " << c.templateNo);
+      Program p;
+      p.Print(yearMonth, month);
+      QAction* item = p.f5().layoutItem(MenuGroup::PNT12, c.item);
+      ASSERT_NE(item, nullptr);
+      EXPECT_TRUE(item->isEnabled());
+      item->trigger();
+      EXPECT_EQ(p.app->state.templateNo, c.templateNo);
+      EXPECT_TRUE(p.f5().pictureButton(c.button)->isVisible());
+      p.app->form6().SetMargins(QStringLiteral("7"), QStringLiteral("0"));
+      p.f5().Command13Click();
+      PreviewWindow& f6 = p.app->form6();
+      EXPECT_TRUE(f6.isVisible());
+      EXPECT_EQ(f6.windowTitle(), "印刷プレビュー[A4縦]");
+      EXPECT_TRUE(p.dialogs.shown.empty());
+      EXPECT_EQ(p.app->state.origin.marginTopText, std::optional<QString>("7"));
+      QString canvasText;
+      for (const DrawOp& op : p.app->canvas.ops()) canvasText += op.text;
+      const int m = QString::fromUtf8(month).toInt();
+      for (int shown : {m - 1, m, m + 1})
+        EXPECT_TRUE(canvasText.contains(QStringLiteral("%1年 %2月").arg(yearMonth).arg(shown))) << shown;
+
+      f6.Command1Click();
+      p.dialogs.answers = {MsgResult::Yes, MsgResult::No, MsgResult::No, MsgResult::No, MsgResult::Yes};
+      p.f5().pictureButton(c.button)->click();
+      EXPECT_EQ(p.dialogs.Titles(), QStringList({"案内1", "案内2", "案内3", "案内4", "確認・注意"}));
+      ASSERT_TRUE(p.dir.Exists("print.pdf"));
+      EXPECT_FALSE(p.app->printer.HasPendingPage());
+      const QString info = test::PdfInfo(p.dir.file("print.pdf"));
+      EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+1\\b"))) << info.toStdString();
+      const QString text = test::PdfText(p.dir.file("print.pdf"));
+      for (int shown : {m - 1, m, m + 1})
+        EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("%1\\s*年\\s*%2\\s*月").arg(yearMonth).arg(shown))))
+            << shown;
+      if (m == 3) {
+        EXPECT_TRUE(text.contains(QString::fromUtf8("春分")));
+        EXPECT_TRUE(text.contains(QString::fromUtf8("旧2月11日")));
+      }
+      // The page of the month is placed by the kept copy of the top margin: one row lower.
+      EXPECT_DOUBLE_EQ(p.app->state.origin.originY, 0);
+    }
+  }
+}
+
 TEST(LandscapeFromThePrintWindow, CancelAtTheFirstQuestionPrintsNothing) {
   Program p;
   p.Print("2024", "3");
@@ -569,7 +621,7 @@ namespace tk {
 namespace {
 
 TEST(Robustness, BadMarginsAndAbsurdSettingsNeverCrash) {
-  const char* margins[] = {"", "-", "abc", "1e999", "nan", "10000", "-10000", "0"};
+  const char* margins[] = {"", "-", "abc", "1e999", "nan", "10000", "-10000", "1e16", "-1e16", "0"};
   const char* settings[] = {
       "0,1,1,0,0,1,0,0,\"NoSuchFace\",#FALSE#,#FALSE#,15\r\n",
       "0,1,0,0,1,1,0,0,\"ＭＳ Ｐゴシック\",#FALSE#,#FALSE#,1000000000\r\n",
@@ -580,7 +632,7 @@ TEST(Robustness, BadMarginsAndAbsurdSettingsNeverCrash) {
     Program p;
     p.dir.Write("Formdata.dat", EncodeCp932(QString::fromUtf8(line)));
     p.Print("2024", "3");
-    for (int templateNo : {1, 3, 11, 14, 17}) {
+    for (int templateNo : {1, 3, 11, 14, 17, 18, 21}) {
       const LayoutRow* row = FindLayout(templateNo);
       p.f5().LayoutClick(row->group, row->index);
       for (const char* m : margins) {

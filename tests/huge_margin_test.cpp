@@ -214,7 +214,7 @@ TEST(HugeMargins, LandscapePageAtAnOriginBeyondSinglePrecisionEnds) {
     rig.state.display.showMoonPhase = rig.state.display.showMoonAge = rig.state.display.showAlmanacText = 1;
     rig.state.origin.originX = rig.state.origin.lineOriginX = origin;
     rig.state.origin.originY = origin;
-    DrawLandscapePage(rig.state, *rig.canvas, LandscapeMarking(DayMarking::ShadeSatHol), MoonOutline::Black);
+    DrawLandscapePage(rig.state, *rig.canvas, MonthGridMarking(DayMarking::ShadeSatHol), MoonOutline::Black);
     ExpectBoundedLike(rig.canvas->ops(), normal.canvas->ops());
     const QImage& image = rig.canvas->Image();
     EXPECT_EQ(image.pixel(image.width() / 2, image.height() / 2), qRgb(255, 255, 255));

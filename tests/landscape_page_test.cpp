@@ -16,45 +16,22 @@
 namespace tk {
 namespace {
 
+using test::AllDots;
+using test::DotsIn;
+using test::FindText;
+using test::OpsOf;
+using test::Show;
 using test::WriteHolidays;
 
-AppState PageState(int year, int month, int S = 15) {
-  AppState st;
-  st.boxes.form1Text1 = QString::number(year);
-  st.boxes.form1Text2 = QString::number(month);
-  st.boxes.form6Text1 = "0";
-  st.boxes.form6Text2 = "0";
-  st.settings.fontSize = SettingValue::Num(S);
-  st.settings.dateStyleWeekdayEnglish = SettingValue::Num(0);
-  st.settings.dateStyleWeekdayJapanese = SettingValue::Num(1);
-  st.settings.dateStyleAllEnglish = SettingValue::Num(0);
-  st.settings.nameFieldOn = SettingValue::Num(1);
-  st.settings.nameFieldOff = SettingValue::Num(0);
-  st.settings.frameBold = SettingValue::Num(1);
-  st.settings.frameThin = SettingValue::Num(0);
-  st.settings.frameNone = SettingValue::Num(0);
-  return st;
-}
-
-void Show(AppState& st, int moonPhase, int almanacText, int moonAge) {
-  st.display.showMoonPhase = moonPhase;
-  st.display.showAlmanacText = almanacText;
-  st.display.showMoonAge = moonAge;
-}
+AppState PageState(int year, int month, int S = 15) { return test::MonthPageState(year, month, S); }
 
 // The page as its renderers draw it once the questions are answered. lineFactor 1:
 // a printed line is as high as the font's point size.
 void Draw(AppState& st, RecordingSurface& s, DayMarking v = DayMarking::SatRed,
           MoonOutline outline = MoonOutline::None) {
-  ReadLandscapeMonth(st);
+  ReadChosenMonth(st);
   SetLandscapeOrigin(st);
-  DrawLandscapePage(st, s, LandscapeMarking(v), outline);
-}
-
-const DrawOp* FindText(const DisplayList& ops, const QString& text, size_t nth = 0) {
-  for (const DrawOp& op : ops)
-    if (op.kind == DrawOp::Kind::Text && op.text == text && nth-- == 0) return &op;
-  return nullptr;
+  DrawLandscapePage(st, s, MonthGridMarking(v), outline);
 }
 
 // Day number -> its op: the numbers are the texts " d " at size S + 1.
@@ -70,13 +47,6 @@ std::map<int, const DrawOp*> DayNumbers(const DisplayList& ops, double size) {
   return out;
 }
 
-std::vector<const DrawOp*> OpsOf(const DisplayList& ops, DrawOp::Kind kind) {
-  std::vector<const DrawOp*> out;
-  for (const DrawOp& op : ops)
-    if (op.kind == kind) out.push_back(&op);
-  return out;
-}
-
 // Horizontal rules across the whole grid (x 4 to 123 from the line origin), by row.
 std::vector<double> GridRules(const DisplayList& ops, double LX) {
   std::vector<double> out;
@@ -86,19 +56,6 @@ std::vector<double> GridRules(const DisplayList& ops, double LX) {
       out.push_back(op.row());
   return out;
 }
-
-size_t DotsIn(const DisplayList& ops, double x1, double y1, double x2, double y2) {
-  size_t n = 0;
-  for (const DrawOp& op : ops)
-    if (op.kind == DrawOp::Kind::Dots)
-      for (const QPointF& p : op.dots) {
-        const double x = p.x() / kTwipsPerColumn, y = p.y() / kTwipsPerRow;
-        if (x >= x1 - 1e-4 && x <= x2 + 1e-4 && y >= y1 - 1e-4 && y <= y2 + 1e-4) ++n;
-      }
-  return n;
-}
-
-size_t AllDots(const DisplayList& ops) { return DotsIn(ops, -1e9, -1e9, 1e9, 1e9); }
 
 class LandscapePageTest : public testing::Test {
  protected:
@@ -648,7 +605,7 @@ TEST(LandscapeMonth, BoxesAreReadLenientlyIntoBlankLedTexts) {
     AppState st;
     st.boxes.form1Text1 = c.year;
     st.boxes.form1Text2 = c.month;
-    ReadLandscapeMonth(st);
+    ReadChosenMonth(st);
     EXPECT_EQ(st.selection.calendarYear, c.y);
     EXPECT_EQ(st.selection.calendarMonth, c.m);
     EXPECT_EQ(st.selection.yearText, c.yearText);

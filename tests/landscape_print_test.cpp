@@ -146,9 +146,9 @@ TEST(LandscapePrint, March2024ToPdfHasTheMonthAndTheAlmanacWhereTheDataSay) {
     EXPECT_TRUE(text.contains(QRegularExpression("2024\\s*年\\s*3\\s*月"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QRegularExpression("2024\\.\\s*3"))) << text.toStdString();  // footer
 
-    const auto words = PdfWords(pdf);
+    const auto words = test::PdfWords(pdf);
     std::set<int> numbers;
-    for (const Word& w : words) {
+    for (const test::Word& w : words) {
       bool ok = false;
       const int n = w.text.toInt(&ok);
       if (ok) numbers.insert(n);
@@ -157,26 +157,26 @@ TEST(LandscapePrint, March2024ToPdfHasTheMonthAndTheAlmanacWhereTheDataSay) {
 
     // The 20th: 春分, 旧2月11日 and 赤口 stand in its cell (a column is 17/12 inch
     // = 102 points wide, a row 6.3/6 inch = 75.6 points high), right of or below its number.
-    const Word* twenty = FindWord(words, "20");
+    const test::Word* twenty = test::FindWord(words, "20");
     ASSERT_NE(twenty, nullptr);
     for (const char* item : {"春分", "旧2月11日"}) {
       SCOPED_TRACE(item);
-      std::vector<const Word*> near;
-      for (const Word& w : words)
+      std::vector<const test::Word*> near;
+      for (const test::Word& w : words)
         if (w.text == QString::fromUtf8(item) && std::abs(w.cx() - twenty->cx()) < 51 &&
             std::abs(w.cy() - twenty->cy()) < 20)
           near.push_back(&w);
       EXPECT_EQ(near.size(), 1u);
     }
     bool rokuyo = false;
-    for (const Word& w : words)
+    for (const test::Word& w : words)
       if (w.text == "赤口" && w.cx() > twenty->cx() && w.cx() - twenty->cx() < 51 && w.cy() > twenty->cy() + 30 &&
           w.cy() - twenty->cy() < 75.6)
         rokuyo = true;
     EXPECT_TRUE(rokuyo);
     // The 1st's rokuyō and lunisolar date from the file.
-    EXPECT_NE(FindWord(words, "旧1月21日"), nullptr);
-    EXPECT_NE(FindWord(words, "先負"), nullptr);
+    EXPECT_NE(test::FindWord(words, "旧1月21日"), nullptr);
+    EXPECT_NE(test::FindWord(words, "先負"), nullptr);
   }
 }
 
@@ -300,19 +300,6 @@ TEST(LandscapeEntryPoints, EachPrinterAndPreviewDrawsItsTemplate) {
       if (op.kind == DrawOp::Kind::Text && op.text == text) return op.colour;
     return Colour(0x123456);
   };
-  // The cells (column, week row) whose date strip holds dots; rows are 7.6 high.
-  auto shadedCells = [](const DisplayList& ops, const PageOrigin& o) {
-    std::set<std::pair<int, int>> cells;
-    for (const DrawOp& op : ops)
-      if (op.kind == DrawOp::Kind::Dots)
-        for (const QPointF& p : op.dots) {
-          const double u = (p.x() / kTwipsPerColumn - o.lineOriginX - 4) / 17;
-          const double inColumn = (u - std::floor(u)) * 17;
-          if (inColumn < 0.05 || inColumn > 16.95) continue;  // on a column edge
-          cells.insert({int(std::floor(u)), int(std::floor((p.y() / kTwipsPerRow - o.originY - 8) / 7.6 + 1e-3)) + 1});
-        }
-    return cells;
-  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     test::Rig rig;
@@ -327,16 +314,12 @@ TEST(LandscapeEntryPoints, EachPrinterAndPreviewDrawsItsTemplate) {
       EXPECT_EQ(numberColour(*ops, " 4 "), c.holiday);
       EXPECT_EQ(numberColour(*ops, " 23 "), c.holiday);
       EXPECT_EQ(numberColour(*ops, " 5 "), ColourBlack);
-      EXPECT_EQ(shadedCells(*ops, rig.state.origin).size(), c.strips);
+      const PageOrigin& o = rig.state.origin;
+      EXPECT_EQ(test::ShadedCells(*ops, o.lineOriginX + 4, 17, o.originY + 8, 7.6).size(), c.strips);
     }
     // The printer and the canvas draw the same texts in the same colours; the canvas
     // adds the outline square of each moon.
-    QStringList printed, previewed;
-    for (const DrawOp& op : rig.printer->lastPage())
-      if (op.kind == DrawOp::Kind::Text) printed << op.text + QString::number(op.colour);
-    for (const DrawOp& op : rig.canvas->ops())
-      if (op.kind == DrawOp::Kind::Text) previewed << op.text + QString::number(op.colour);
-    EXPECT_EQ(printed, previewed);
+    EXPECT_EQ(test::TextsAndColours(rig.printer->lastPage()), test::TextsAndColours(rig.canvas->ops()));
     EXPECT_EQ(CountOps(rig.canvas->ops(), DrawOp::Kind::Box),
               CountOps(rig.printer->lastPage(), DrawOp::Kind::Box) + 30);
   }

@@ -88,6 +88,28 @@ void UseFrame(PrintSettings& s, int bold, int thin, int none) {
   s.frameNone = SettingValue::Num(none);
 }
 
+AppState MonthPageState(int year, int month, double S) {
+  AppState st;
+  st.boxes.form1Text1 = QString::number(year);
+  st.boxes.form1Text2 = QString::number(month);
+  st.boxes.form6Text1 = "0";
+  st.boxes.form6Text2 = "0";
+  st.settings.fontSize = SettingValue::Num(float(S));
+  UseStyle(st.settings, 0, 1, 0);
+  st.settings.nameFieldOn = SettingValue::Num(1);
+  st.settings.nameFieldOff = SettingValue::Num(0);
+  st.settings.frameBold = SettingValue::Num(1);
+  st.settings.frameThin = SettingValue::Num(0);
+  st.settings.frameNone = SettingValue::Num(0);
+  return st;
+}
+
+void Show(AppState& st, int moonPhase, int almanacText, int moonAge) {
+  st.display.showMoonPhase = moonPhase;
+  st.display.showAlmanacText = almanacText;
+  st.display.showMoonAge = moonAge;
+}
+
 std::map<int, const DrawOp*> Days(const DisplayList& ops) {
   std::map<int, const DrawOp*> out;
   for (const DrawOp& op : ops) {
@@ -111,6 +133,53 @@ QString Joined(const std::vector<const DrawOp*>& ops) {
   QString s;
   for (const DrawOp* op : ops) s += op->text;
   return s;
+}
+
+const DrawOp* FindText(const DisplayList& ops, const QString& text, size_t nth) {
+  for (const DrawOp& op : ops)
+    if (op.kind == DrawOp::Kind::Text && op.text == text && nth-- == 0) return &op;
+  return nullptr;
+}
+
+std::vector<const DrawOp*> OpsOf(const DisplayList& ops, DrawOp::Kind kind) {
+  std::vector<const DrawOp*> out;
+  for (const DrawOp& op : ops)
+    if (op.kind == kind) out.push_back(&op);
+  return out;
+}
+
+size_t DotsIn(const DisplayList& ops, double x1, double y1, double x2, double y2) {
+  size_t n = 0;
+  for (const DrawOp& op : ops)
+    if (op.kind == DrawOp::Kind::Dots)
+      for (const QPointF& p : op.dots) {
+        const double x = p.x() / kTwipsPerColumn, y = p.y() / kTwipsPerRow;
+        if (x >= x1 - 1e-4 && x <= x2 + 1e-4 && y >= y1 - 1e-4 && y <= y2 + 1e-4) ++n;
+      }
+  return n;
+}
+
+size_t AllDots(const DisplayList& ops) { return DotsIn(ops, -1e300, -1e300, 1e300, 1e300); }
+
+std::set<std::pair<int, int>> ShadedCells(const DisplayList& ops, double left, double columnWidth, double top,
+                                          double rowHeight) {
+  std::set<std::pair<int, int>> cells;
+  for (const DrawOp& op : ops)
+    if (op.kind == DrawOp::Kind::Dots)
+      for (const QPointF& p : op.dots) {
+        const double u = (p.x() / kTwipsPerColumn - left) / columnWidth;
+        const double inColumn = (u - std::floor(u)) * columnWidth;
+        if (inColumn < 0.05 || inColumn > columnWidth - 0.05) continue;
+        cells.insert({int(std::floor(u)), int(std::floor((p.y() / kTwipsPerRow - top) / rowHeight + 1e-3)) + 1});
+      }
+  return cells;
+}
+
+QStringList TextsAndColours(const DisplayList& ops) {
+  QStringList out;
+  for (const DrawOp& op : ops)
+    if (op.kind == DrawOp::Kind::Text) out << op.text + QString::number(op.colour);
+  return out;
 }
 
 QByteArray RunTool(const QString& program, const QStringList& args) {

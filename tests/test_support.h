@@ -12,6 +12,7 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "app/app_state.h"
@@ -53,6 +54,7 @@ QString PdfText(const QString& path);
 QString PdfInfo(const QString& path);
 
 // The words of a PDF page with their boxes, in points from the top left.
+// Words of a PDF file with their boxes, in points from the top left of the page.
 struct Word {
   QString text;
   double x1, y1, x2, y2;
@@ -91,11 +93,32 @@ void UseStyle(PrintSettings& s, int weekdayEnglish, int weekdayJapanese, int all
 // The three frame flags.
 void UseFrame(PrintSettings& s, int bold, int thin, int none);
 
+// The state of a month-grid page of the month in the main window's boxes: margin
+// boxes "0", S points, the 年月 title with Japanese weekdays, the name field, the
+// thick frame.
+AppState MonthPageState(int year, int month, double S = 15);
+// The three display flags.
+void Show(AppState& st, int moonPhase, int almanacText, int moonAge);
+
 // Reading a drawn page: the day numbers (" 5 " -> its op), the texts on one character
 // row, and texts joined.
 std::map<int, const DrawOp*> Days(const DisplayList& ops);
 std::vector<const DrawOp*> TextsOnRow(const DisplayList& ops, double row);
 QString Joined(const std::vector<const DrawOp*>& ops);
+// The nth text op with this text, or null.
+const DrawOp* FindText(const DisplayList& ops, const QString& text, size_t nth = 0);
+// The ops of one kind, in drawing order.
+std::vector<const DrawOp*> OpsOf(const DisplayList& ops, DrawOp::Kind kind);
+// How many dots lie in the rectangle (character cells, edges included).
+size_t DotsIn(const DisplayList& ops, double x1, double y1, double x2, double y2);
+size_t AllDots(const DisplayList& ops);
+// The cells (column from 0, week row from 1) of a month grid whose date strip holds
+// dots: columns of the given width from left, rows of the given height from top
+// (character cells); dots on a column edge count for neither side.
+std::set<std::pair<int, int>> ShadedCells(const DisplayList& ops, double left, double columnWidth, double top,
+                                          double rowHeight);
+// Every text with its colour, in drawing order.
+QStringList TextsAndColours(const DisplayList& ops);
 
 // A complete context for renderer tests: state, scripted dialogs, a printer that
 // prints to a PDF file in the working folder, and a preview canvas.

@@ -5,6 +5,7 @@
 #include "render/landscape/landscape_page.h"
 #include "render/trip/trip_sheet.h"
 #include "render/portrait/portrait_page.h"
+#include "render/threemonth/threemonth_page.h"
 
 namespace tk {
 
@@ -58,11 +59,17 @@ std::vector<LayoutRow> BuildTable() {
   add(16, G::PNT21, 5, markSatHol, F::Trip, V::MarkSatHol, 3, trip, 18, tall, {PrintTripMarkSatHol},
       {PreviewTripMarkSatHol});
   add(17, G::PNT21, 6, markHol, F::Trip, V::MarkHol, 3, trip, 19, tall, {PrintTripMarkHol}, {PreviewTripMarkHol});
-  // The three-month pages draw the two small grids first, on the same sheet.
-  add(18, G::PNT12, 1, satRed, F::ThreeMonth, V::SatRed, 3, a4Tate, 20, three, {}, {});
-  add(19, G::PNT12, 2, satBlue, F::ThreeMonth, V::SatBlue, 3, a4Tate, 21, three, {}, {});
-  add(20, G::PNT12, 3, shadeSatHol, F::ThreeMonth, V::ShadeSatHol, 3, a4Tate, 22, three, {}, {});
-  add(21, G::PNT12, 4, shadeHol, F::ThreeMonth, V::ShadeHol, 3, a4Tate, 23, three, {}, {});
+  // The three-month pages have the two small grids on the same sheet: the printer
+  // draws them itself after its questions and print dialog, one job with the page.
+  const Renderer prev = PreviewPreviousMonthGrid, next = PreviewNextMonthGrid;
+  add(18, G::PNT12, 1, satRed, F::ThreeMonth, V::SatRed, 3, a4Tate, 20, three, {PrintThreeMonthSatRed},
+      {prev, next, PreviewThreeMonthSatRed});
+  add(19, G::PNT12, 2, satBlue, F::ThreeMonth, V::SatBlue, 3, a4Tate, 21, three, {PrintThreeMonthSatBlue},
+      {prev, next, PreviewThreeMonthSatBlue});
+  add(20, G::PNT12, 3, shadeSatHol, F::ThreeMonth, V::ShadeSatHol, 3, a4Tate, 22, three,
+      {PrintThreeMonthShadeSatHol}, {prev, next, PreviewThreeMonthShadeSatHol});
+  add(21, G::PNT12, 4, shadeHol, F::ThreeMonth, V::ShadeHol, 3, a4Tate, 23, three, {PrintThreeMonthShadeHol},
+      {prev, next, PreviewThreeMonthShadeHol});
   return t;
 }
 

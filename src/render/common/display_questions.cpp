@@ -2,6 +2,9 @@
 
 #include <QStringList>
 
+#include "render/common/drawing_surface.h"
+#include "render/common/renderer.h"
+
 namespace tk {
 
 namespace {
@@ -197,6 +200,17 @@ QuestionOutcome PaperAndDisplayQuestions(Dialogs& dialogs, DisplayOptions& d) {
     }
     if (DisplayConfirmation(dialogs, d) == MsgResult::Yes) return QuestionOutcome::Print;
   }
+}
+
+void BeginMonthGridPage(AppContext& ctx, DrawingSurface& surface, bool printer, const QuestionLines& lines) {
+  AppState& st = ctx.state;
+  ReadChosenMonth(st);
+  if (printer) {
+    if (DisplayQuestions(ctx.dialogs, st.display, lines) == QuestionOutcome::End) CancelPage();
+  } else {
+    SetAll(st.display, 1);
+  }
+  surface.SetFontFace(st.settings.FontNameText(), st.settings.FontBoldValue(), st.settings.FontItalicValue());
 }
 
 }  // namespace tk

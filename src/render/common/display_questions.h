@@ -12,6 +12,8 @@
 
 namespace tk {
 
+class DrawingSurface;
+
 // The two confirmation lines a page family supplies.
 struct QuestionLines {
   QString paperLine;
@@ -30,6 +32,12 @@ enum class QuestionOutcome { Print, End };
 // all three flags 0; only Cancel in 案内1 ends (End, the flags all 0). Print means the
 // user confirmed, and the flags hold the confirmed choice.
 QuestionOutcome DisplayQuestions(Dialogs& dialogs, DisplayOptions& display, const QuestionLines& lines);
+
+// The start of a month-grid page (landscape and three-month): the month read again
+// from the main window; on the printer the questions (Cancel at the first cancels the
+// page), on the preview every item shown (the three flags set to 1, and left so);
+// then the print font's face, bold and italic on the surface.
+void BeginMonthGridPage(AppContext& ctx, DrawingSurface& surface, bool printer, const QuestionLines& lines);
 
 // The confirmation box; Yes or No.
 MsgResult DisplayConfirmation(Dialogs& dialogs, const DisplayOptions& display, const QuestionLines& lines);

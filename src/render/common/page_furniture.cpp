@@ -36,10 +36,10 @@ void ThickFrame(DrawingSurface& surface, double x1, double y1, double x2, double
 }
 
 void DrawGridFrame(DrawingSurface& surface, const FrameStyle& style, double x1, double y1, double x2, double y2,
-                   const std::optional<CompanionRule>& companion) {
+                   const std::optional<CompanionRule>& companion, std::optional<double> boxX2) {
   if (style.bold) ThickFrame(surface, x1, y1, x2, y2, companion);
   if (!style.none) {
-    surface.DrawBox(float(x1), float(y1), float(x2), float(y2), ColourBlack);
+    surface.DrawBox(float(x1), float(y1), float(boxX2.value_or(x2)), float(y2), ColourBlack);
   } else {
     surface.DrawLine(float(x1), float(y1), float(x2), float(y1), ColourBlack);
     surface.DrawLine(float(x1), float(y2), float(x2), float(y2), ColourBlack);
@@ -105,6 +105,20 @@ void PrintTitle(DrawingSurface& s, const HeadingStyle& style, const QString& yea
   s.SetFontSize(p.size);
   s.SetCursorY(float(p.y));
   s.PrintItems({PrintItem::Text(QStringLiteral(" ")), PrintItem::Text(name)}, Line::Keep);
+}
+
+void WeekdayHeader(DrawingSurface& s, const HeadingStyle& style, const std::array<double, 7>& x, double y,
+                   float size) {
+  s.SetCursorY(float(y));
+  s.SetForeColour(ColourRed);
+  s.SetFontSize(size);
+  const auto& names = style.WeekdayNames();
+  for (int c = 0; c <= 6; ++c) {
+    if (c == 6) s.SetForeColour(ColourBlue);
+    s.SetCursorX(float(x[c]));
+    if (c == 1) s.SetForeColour(ColourBlack);
+    s.PrintItems({PrintItem::Text(names[c])}, Line::Keep);
+  }
 }
 
 // ---- name field ------------------------------------------------------------

@@ -44,10 +44,10 @@ void ThickFrame(DrawingSurface& surface, double x1, double y1, double x2, double
                 const std::optional<CompanionRule>& companion = std::nullopt);
 
 // The frame of a month grid (landscape and three-month pages): ThickFrame with the
-// companion rule when bold; then one box of the outline, or with none only its top
-// and bottom rules.
+// companion rule when bold; then one box of the outline (its right side at boxX2
+// when given, else at x2), or with none only its top and bottom rules.
 void DrawGridFrame(DrawingSurface& surface, const FrameStyle& style, double x1, double y1, double x2, double y2,
-                   const std::optional<CompanionRule>& companion);
+                   const std::optional<CompanionRule>& companion, std::optional<double> boxX2 = std::nullopt);
 
 // ---- heading style ---------------------------------------------------------
 
@@ -89,6 +89,12 @@ double EnglishTitleStartX(const TitlePlace& place, const QString& yearText, cons
 // the title line; the cursor stays after the name).
 void PrintTitle(DrawingSurface& surface, const HeadingStyle& style, const QString& yearText, const QString& monthText,
                 const TitlePlace& place);
+
+// The weekday header of a month grid: the seven names of the style, Sunday first,
+// each at (x[c], y) in the given size, Sunday red, Saturday blue, the others black,
+// the cursor staying after each. The fore colour is left blue.
+void WeekdayHeader(DrawingSurface& surface, const HeadingStyle& style, const std::array<double, 7>& x, double y,
+                   float size);
 
 // ---- name field ------------------------------------------------------------
 

@@ -51,6 +51,14 @@ double ReadMargin(const QString& text) {
 
 double ReadKeptMargin(const std::optional<QString>& copy) { return copy ? ReadMargin(*copy) : 0.0; }
 
+void ReadChosenMonth(AppState& st) {
+  CalendarSelection& sel = st.selection;
+  sel.calendarYear = ReadLenient(st.boxes.form1Text1);
+  sel.calendarMonth = float(ReadLenient(st.boxes.form1Text2));
+  sel.yearText = SignedText(sel.calendarYear);
+  sel.monthText = SignedTextSingle(sel.calendarMonth);
+}
+
 void LoadHolidayTablesOrStop(AppState& st) {
   try {
     LoadHolidayTables(st.holidays);

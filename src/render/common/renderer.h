@@ -36,6 +36,10 @@ double ReadMargin(const QString& text);
 // The kept copy of a margin box: unset reads as 0, any other text as a margin box.
 double ReadKeptMargin(const std::optional<QString>& copy);
 
+// The main window's year and month again: calendarYear and calendarMonth read
+// leniently, the texts in the number-to-text form with the sign blank (" 2024", " 3").
+void ReadChosenMonth(AppState& st);
+
 // Loads both holiday files into the tables; a file that cannot be read stops the page.
 void LoadHolidayTablesOrStop(AppState& st);
 

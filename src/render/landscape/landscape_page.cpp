@@ -1,9 +1,8 @@
 #include "render/landscape/landscape_page.h"
 
-#include "almanac/almanac_lookup.h"
-#include "almanac/moon_age.h"
 #include "app/month.h"
 #include "app/numbers.h"
+#include "render/common/cell_items.h"
 #include "render/common/display_questions.h"
 #include "render/common/drawing_surface.h"
 #include "render/common/page_furniture.h"
@@ -18,14 +17,6 @@ namespace {
 // x of the weekday names, Sunday first, before the size correction.
 constexpr double kHeaderX[7] = {11, 27.6, 44.4, 61.4, 78.4, 95.3, 112.6};
 
-constexpr MarkingRule kMarkings[] = {
-    // sunday, saturday, holiday colours, shade sunday, shade saturday, shade holidays
-    {ColourRed, ColourRed, true, false, false, false},     // SatRed
-    {ColourRed, ColourBlue, true, false, false, false},    // SatBlue
-    {ColourBlack, ColourBlack, false, true, true, true},   // ShadeSatHol
-    {ColourBlack, ColourBlack, false, true, false, true},  // ShadeHol: Saturday a weekday
-};
-
 enum class Target { Printer, Preview };
 
 void RunLandscape(AppContext& ctx, DayMarking variant, Target target) {
@@ -33,57 +24,16 @@ void RunLandscape(AppContext& ctx, DayMarking variant, Target target) {
   const bool printer = target == Target::Printer;
   DrawingSurface& surface = printer ? static_cast<DrawingSurface&>(ctx.printer) : ctx.canvas;
 
-  ReadLandscapeMonth(st);
-  if (printer) {
-    if (DisplayQuestions(ctx.dialogs, st.display, LandscapeQuestionLines()) == QuestionOutcome::End) CancelPage();
-  } else {
-    st.display.showAlmanacText = 1;
-    st.display.showMoonAge = 1;
-    st.display.showMoonPhase = 1;
-  }
-  surface.SetFontFace(st.settings.FontNameText(), st.settings.FontBoldValue(), st.settings.FontItalicValue());
+  BeginMonthGridPage(ctx, surface, printer, LandscapeQuestionLines());
   if (printer) ShowPrintDialogOrStop(ctx);
   SetLandscapeOrigin(st);
-  DrawLandscapePage(st, surface, LandscapeMarking(variant), printer ? MoonOutline::None : MoonOutline::Black);
+  DrawLandscapePage(st, surface, MonthGridMarking(variant), printer ? MoonOutline::None : MoonOutline::Black);
   if (printer) EndPrinterDocument(ctx);
 }
 
 }  // namespace
 
-const MarkingRule& LandscapeMarking(DayMarking variant) {
-  switch (variant) {
-    case DayMarking::SatBlue: return kMarkings[1];
-    case DayMarking::ShadeSatHol: return kMarkings[2];
-    case DayMarking::ShadeHol: return kMarkings[3];
-    default: return kMarkings[0];
-  }
-}
-
-Colour MarkedDayColour(const MarkingRule& mk, int column, HolidayKind kind) {
-  Colour c = column == 0 ? mk.sundayColour : column == 6 ? mk.saturdayColour : ColourBlack;
-  if (mk.holidayColours) {
-    if (kind == HolidayKind::Special) c = ColourOrange;
-    if (kind == HolidayKind::National) c = ColourMagenta;
-  }
-  return c;
-}
-
-// A day selected for several reasons gets its strip once: the dots would fall on the
-// same places.
-bool ShadesDay(const MarkingRule& mk, int column, HolidayKind kind) {
-  return (column == 0 && mk.shadeSunday) || (column == 6 && mk.shadeSaturday) ||
-         (mk.shadeHolidays && kind != HolidayKind::None);
-}
-
 int LandscapeRowStep(int firstWeekday, int daysInMonth) { return WeekRowsFor(firstWeekday, daysInMonth) == 6 ? 0 : 1; }
-
-void ReadLandscapeMonth(AppState& st) {
-  CalendarSelection& sel = st.selection;
-  sel.calendarYear = ReadLenient(st.boxes.form1Text1);
-  sel.calendarMonth = float(ReadLenient(st.boxes.form1Text2));
-  sel.yearText = SignedText(sel.calendarYear);
-  sel.monthText = SignedTextSingle(sel.calendarMonth);
-}
 
 void SetLandscapeOrigin(AppState& st) {
   const double left = ReadMargin(st.boxes.form6Text2);
@@ -120,22 +70,14 @@ void DrawLandscapePage(AppState& st, DrawingSurface& s, const MarkingRule& mk, M
             NameFieldPlace{X + 99, Y + 4.3, float(S - 1), LX + hs * 99.0, LX + hs * 120.0, Y + 5.7});
 
   // Weekday header: Sunday red, Saturday blue, whatever the days below get.
-  s.SetCursorY(float(Y + 6.2 - 0.05 * S + 0.85));
-  s.SetForeColour(ColourRed);
-  s.SetFontSize(float(S + 1));
-  const auto& names = style.WeekdayNames();
-  for (int c = 0; c <= 6; ++c) {
-    if (c == 6) s.SetForeColour(ColourBlue);
-    s.SetCursorX(float(X + kHeaderX[c] - 0.129 * S + 1.42));
-    if (c == 1) s.SetForeColour(ColourBlack);
-    s.PrintItems({PrintItem::Text(names[c])}, Line::Keep);
-  }
+  std::array<double, 7> headerX;
+  for (int c = 0; c <= 6; ++c) headerX[c] = X + kHeaderX[c] - 0.129 * S + 1.42;
+  WeekdayHeader(s, style, headerX, Y + 6.2 - 0.05 * S + 0.85, float(S + 1));
   if (mk.Shades()) s.SetForeColour(ColourBlack);
 
   // Day cells. rowStep is known from the end of the cell of the 1st on; week row 1
   // does not use it.
   int rowStep = 0;
-  AlmanacDay& a = st.almanac;
   const DisplayOptions& show = st.display;
   WeekWalk(firstWeekday, days, [&](int d, int w, int c) {
     const double h = 6.3 + 1.3 * rowStep;
@@ -147,46 +89,24 @@ void DrawLandscapePage(AppState& st, DrawingSurface& s, const MarkingRule& mk, M
     if (ShadesDay(mk, c, kind)) ShadeDateStrip(s, LandscapeDateStrip(c, w, h, hs), LX, Y);
     const Colour dayColour = s.GetForeColour();
     st.work.dayColour = dayColour;
-    s.SetForeColour(ColourBlack);
 
-    a.almanacYear = sel.calendarYear;
-    a.almanacMonth = sel.calendarMonth;
-    a.almanacDay = d;
-    // The almanac file is needed only for the almanac texts.
-    if (show.showAlmanacText == 1) LookUpAlmanacDay(a);
+    LookUpCellDate(st, d);
     if (w == 1 && st.month.weekRows == 0) st.month.weekRows = WeekRowsFor(firstWeekday, days);
 
     // Week row 1 takes the step of its lower lines from weekRows, the others from rowStep.
     const double firstRowDrop = st.month.weekRows == 5 ? 1.3 : 0;
     const double textLine = w == 1 ? Y + 8.4 : Y + rowTop + 0.4;
     const double bottomLine = w == 1 ? Y + 13.4 + firstRowDrop : Y + rowTop + h - 0.922;
-    const double moonLine = w == 1 ? Y + 13.3 + firstRowDrop : Y + rowTop + h - 1;
     const double cellX = X + 17.0 * c;
-
-    s.SetCursorY(float(textLine));
-    if (show.showAlmanacText == 1) {
-      s.SetFontSize(6);
-      s.SetCursorX(float(cellX + 4.5));
-      s.PrintItems({PrintItem::Text(LunarDateLabel(a.lunarDateText))});
-      s.SetCursorY(float(textLine));
-      s.SetCursorX(float(cellX + 20.2 - CharCount(a.sekkiText)));
-      s.PrintItems({PrintItem::Text(a.sekkiText)});
-      s.SetCursorY(float(bottomLine));
-      s.SetCursorX(float(cellX + 20.2 - CharCount(a.rokuyoText)));
-      s.PrintItems({PrintItem::Text(a.rokuyoText)});
-    }
-    if (show.showMoonAge == 1 || show.showMoonPhase == 1) ComputeMoonAge(a);
-    if (show.showMoonAge == 1) {
-      s.SetFontSize(6);
-      s.SetCursorX(float(cellX + (show.showMoonPhase == 1 ? 8 : 4.5)));
-      s.SetCursorY(float(bottomLine));
-      s.PrintItems({PrintItem::Text(a.moonAgeText)});
-    }
-    if (show.showMoonPhase == 1) {
-      a.moonX = LX + hs * (17.0 * c + 4) + 2;
-      a.moonY = moonLine;
-      DrawMoonPhase(s, a.moonX, a.moonY, a.moonAge, outline);
-    }
+    CellItemPlaces places;
+    places.lunarX = cellX + 4.5;
+    places.lunarY = places.upperY = textLine;
+    places.sekkiEndX = places.rokuyoEndX = cellX + 20.2;
+    places.lowerY = bottomLine;
+    places.ageX = cellX + (show.showMoonPhase == 1 ? 8 : 4.5);
+    places.moonX = LX + hs * (17.0 * c + 4) + 2;
+    places.moonY = w == 1 ? Y + 13.3 + firstRowDrop : Y + rowTop + h - 1;
+    DrawCellItems(s, st, places, outline);
 
     s.SetForeColour(dayColour);
     s.SetFontSize(float(S + 1));

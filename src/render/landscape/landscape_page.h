@@ -3,44 +3,17 @@
 // a grid of seven day columns and five or six week rows with the day numbers and the
 // moon and almanac items, the frame, the rules and the footer. The four templates
 // differ only in how weekend days and holidays are marked, which is data
-// (LandscapeMarking); the printer and the preview run the same page.
+// (MonthGridMarking); the printer and the preview run the same page.
 
 #include "almanac/moon_phase.h"
 #include "app/app_state.h"
 #include "holidays/colours.h"
 #include "holidays/holiday_tables.h"
-#include "render/common/day_marking.h"
+#include "render/common/grid_marking.h"
 
 namespace tk {
 
 class DrawingSurface;
-
-
-// How a template marks a day. A colour variant prints the number in the weekday
-// colour, replaced by orange for a special holiday and magenta for a national one;
-// a shade variant prints every number black and dot-shades the date strip of the
-// days it selects.
-struct MarkingRule {
-  Colour sundayColour = ColourBlack;
-  Colour saturdayColour = ColourBlack;
-  bool holidayColours = false;  // orange / magenta numbers
-  bool shadeSunday = false;
-  bool shadeSaturday = false;
-  bool shadeHolidays = false;
-
-  bool Shades() const { return shadeSunday || shadeSaturday || shadeHolidays; }
-};
-
-const MarkingRule& LandscapeMarking(DayMarking variant);
-
-// The colour of a day number in column 0 (Sunday) to 6 (Saturday).
-Colour MarkedDayColour(const MarkingRule& marking, int column, HolidayKind kind);
-// Whether the day's date strip is shaded.
-bool ShadesDay(const MarkingRule& marking, int column, HolidayKind kind);
-
-// The main window's year and month again: calendarYear and calendarMonth read
-// leniently, the texts in the number-to-text form with the sign blank (" 2024", " 3").
-void ReadLandscapeMonth(AppState& st);
 
 // originX = left margin / 2.15 + 5.5, lineOriginX = originX, originY = top margin / 7 - 1,
 // the margins read strictly from the preview window's boxes (a margin that is not a
