@@ -6,8 +6,11 @@
 #include <QPainter>
 #include <QPen>
 #include <array>
+#include <algorithm>
 #include <climits>
 #include <cmath>
+#include <map>
+#include <tuple>
 
 #include "app/numbers.h"
 
@@ -202,8 +205,220 @@ static void PaintFineDots(QPainter& p, const std::vector<QPointF>& dots, const Q
   p.drawImage(QPoint(minX, minY), tint);
 }
 
+// ---- dot blocks ------------------------------------------------------------
+
+std::vector<DotGrid> FindDotGrids(const std::vector<QPointF>& dots, double tol) {
+  auto same = [tol](const QPointF& a, const QPointF& b) {
+    return std::fabs(a.x() - b.x()) <= tol && std::fabs(a.y() - b.y()) <= tol;
+  };
+  auto alongX = [tol](const QPointF& v) { return std::fabs(v.y()) <= tol && std::fabs(v.x()) > tol; };
+  auto alongY = [tol](const QPointF& v) { return std::fabs(v.x()) <= tol && std::fabs(v.y()) > tol; };
+
+  // Runs: dots one step along one axis apart.
+  struct Run {
+    size_t first;
+    int n;
+    QPointF step;
+  };
+  std::vector<Run> runs;
+  const size_t n = dots.size();
+  for (size_t i = 0; i < n;) {
+    Run r{i, 1, QPointF()};
+    if (i + 1 < n) {
+      const QPointF step = dots[i + 1] - dots[i];
+      if (alongX(step) || alongY(step)) {
+        r.step = step;
+        r.n = 2;
+        while (i + r.n < n && same(dots[i + r.n] - dots[i + r.n - 1], step)) ++r.n;
+      }
+    }
+    runs.push_back(r);
+    i += size_t(r.n);
+  }
+
+  // Blocks: equal runs side by side, one step across apart.
+  std::vector<DotGrid> out;
+  for (size_t k = 0; k < runs.size();) {
+    const Run& a = runs[k];
+    size_t m = 1;
+    QPointF across;
+    if (a.n >= 2 && k + 1 < runs.size()) {
+      const Run& b = runs[k + 1];
+      across = dots[b.first] - dots[a.first];
+      const bool perpendicular = alongY(a.step) ? alongX(across) : alongY(across);
+      if (b.n == a.n && same(b.step, a.step) && perpendicular) {
+        m = 2;
+        while (k + m < runs.size()) {
+          const Run& c = runs[k + m];
+          if (c.n != a.n || !same(c.step, a.step) || !same(dots[c.first] - dots[runs[k + m - 1].first], across))
+            break;
+          ++m;
+        }
+      }
+    }
+    DotGrid g;
+    g.origin = dots[a.first];
+    // Mean pitches, so rounding in single steps does not add up.
+    const QPointF along = a.n > 1 ? (dots[a.first + a.n - 1] - dots[a.first]) / (a.n - 1) : QPointF();
+    const QPointF side = m > 1 ? (dots[runs[k + m - 1].first] - dots[a.first]) / double(m - 1) : QPointF();
+    if (a.n > 1 && alongY(a.step)) {
+      g.pitch = QPointF(side.x(), along.y());
+      g.nx = int(m);
+      g.ny = a.n;
+    } else {
+      g.pitch = QPointF(along.x(), side.y());
+      g.nx = a.n;
+      g.ny = int(m);
+    }
+    out.push_back(g);
+    k += m;
+  }
+  return out;
+}
+
+namespace {
+
+// A block of dots close enough to read as a tint.
+bool IsTint(const DotGrid& g) {
+  return g.count() > 1 && (g.nx == 1 || std::fabs(g.pitch.x()) <= kTintPitchTwips) &&
+         (g.ny == 1 || std::fabs(g.pitch.y()) <= kTintPitchTwips);
+}
+
+// One axis of a tinted block, in device units: where it starts, how long it is, and
+// the share of that length its dots cover.
+struct TintSpan {
+  double start, length, share;
+};
+TintSpan Span(double origin, double pitch, int count, double dev, double dot) {
+  const double step = std::fabs(pitch) * dev;
+  const double first = std::min(origin, origin + (count - 1) * pitch) * dev;
+  const double length = (count - 1) * step + dot;
+  return {first, length, ((count - 1) * std::min(step, dot) + dot) / length};
+}
+
+// Close blocks of dots as one fill each, at the opacity of the share they cover; the
+// rest as single dots.
+void PaintDotsAsTint(QPainter& p, const DrawOp& op, const QColor& colour, double devX, double devY, double dot,
+                     std::vector<QRectF>& rects) {
+  const std::vector<DotGrid> grids = FindDotGrids(op.dots);
+  rects.clear();
+  size_t at = 0;
+  for (const DotGrid& g : grids) {
+    if (IsTint(g)) {
+      const TintSpan x = Span(g.origin.x(), g.pitch.x(), g.nx, devX, dot);
+      const TintSpan y = Span(g.origin.y(), g.pitch.y(), g.ny, devY, dot);
+      QColor tint = colour;
+      tint.setAlphaF(float(std::clamp(x.share * y.share, 0.0, 1.0)));
+      p.fillRect(QRectF(x.start, y.start, x.length, y.length), tint);
+    } else {
+      for (int i = 0; i < g.count(); ++i) {
+        const QPointF& d = op.dots[at + size_t(i)];
+        rects.emplace_back(std::floor(d.x() * devX + 0.5), std::floor(d.y() * devY + 0.5), dot, dot);
+      }
+    }
+    at += size_t(g.count());
+  }
+  if (!rects.empty()) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    p.drawRects(rects.data(), int(rects.size()));
+    p.setBrush(Qt::NoBrush);
+  }
+}
+
+bool IsHorizontalLine(const DrawOp& op) { return op.kind == DrawOp::Kind::Line && op.y1 == op.y2; }
+
+// A run of horizontal lines, each a band one line wide (square ends) on whole device
+// units, sent as the pieces that stay visible: bands that do not overlap one another
+// let those pieces go out grouped by colour, one filled path each. False when two
+// bands overlap (nothing painted then).
+bool PaintLineRun(QPainter& p, const DrawOp* begin, const DrawOp* end, double devX, double devY, double width) {
+  struct Piece {
+    long long a, b;  // x from a to b
+    Colour colour;
+  };
+  struct Band {
+    long long top;
+    std::vector<Piece> pieces;  // disjoint, left to right
+  };
+  std::vector<Band> bands;
+  std::map<long long, size_t> byTop;
+  std::vector<Colour> colours;  // in order of first use
+  const double half = width / 2;
+  const long long w = std::llround(width);
+  for (const DrawOp* it = begin; it != end; ++it) {
+    const double top = std::round(it->y1 * devY - half);
+    const double a = std::round(std::min(it->x1, it->x2) * devX - half);
+    const double b = std::round(std::max(it->x1, it->x2) * devX + half);
+    if (!(std::fabs(top) < 1e12 && std::fabs(a) < 1e12 && std::fabs(b) < 1e12)) return false;
+    auto [slot, added] = byTop.try_emplace((long long)top, bands.size());
+    if (added) bands.push_back(Band{(long long)top, {}});
+    std::vector<Piece>& row = bands[slot->second].pieces;
+    // Later paint covers earlier paint.
+    std::vector<Piece> next;
+    const Piece fresh{(long long)a, (long long)b, it->colour};
+    for (const Piece& q : row) {
+      if (q.b <= fresh.a || q.a >= fresh.b) {
+        next.push_back(q);
+        continue;
+      }
+      if (q.a < fresh.a) next.push_back({q.a, fresh.a, q.colour});
+      if (q.b > fresh.b) next.push_back({fresh.b, q.b, q.colour});
+    }
+    next.push_back(fresh);
+    std::sort(next.begin(), next.end(), [](const Piece& l, const Piece& r) { return l.a < r.a; });
+    row.clear();
+    for (const Piece& q : next) {
+      if (!row.empty() && row.back().b == q.a && row.back().colour == q.colour) row.back().b = q.b;
+      else row.push_back(q);
+    }
+    if (std::find(colours.begin(), colours.end(), it->colour) == colours.end()) colours.push_back(it->colour);
+  }
+  // Overlapping bands would need their order kept.
+  long long last = 0;
+  bool first = true;
+  for (const auto& [top, index] : byTop) {
+    if (!first && top - last < w) return false;
+    last = top;
+    first = false;
+  }
+  // Pieces of one colour and span in bands that touch become one rectangle.
+  struct Rect {
+    long long a, b, top, bottom;
+    Colour colour;
+  };
+  std::vector<Rect> rects;
+  std::map<std::tuple<Colour, long long, long long>, size_t> open;
+  for (const auto& [top, index] : byTop) {
+    for (const Piece& q : bands[index].pieces) {
+      auto key = std::make_tuple(q.colour, q.a, q.b);
+      auto found = open.find(key);
+      if (found != open.end() && rects[found->second].bottom == top) {
+        rects[found->second].bottom = top + w;
+      } else {
+        open[key] = rects.size();
+        rects.push_back(Rect{q.a, q.b, top, top + w, q.colour});
+      }
+    }
+  }
+  p.setPen(Qt::NoPen);
+  std::vector<QRect> batch;
+  for (Colour c : colours) {
+    batch.clear();
+    for (const Rect& r : rects)
+      if (r.colour == c) batch.emplace_back(QPoint(int(r.a), int(r.top)), QPoint(int(r.b - 1), int(r.bottom - 1)));
+    if (batch.empty()) continue;
+    p.setBrush(ToQColor(c));
+    p.drawRects(batch.data(), int(batch.size()));
+  }
+  p.setBrush(Qt::NoBrush);
+  return true;
+}
+
+}  // namespace
+
 void PaintDisplayList(QPainter& p, const DrawOp* begin, const DrawOp* end, double devX, double devY,
-                      double dotSize) {
+                      double dotSize, Replay replay) {
   if (!(dotSize > 0)) dotSize = 1;
   p.save();
   QPen pen(Qt::black);
@@ -230,7 +445,16 @@ void PaintDisplayList(QPainter& p, const DrawOp* begin, const DrawOp* end, doubl
   // Text wholly outside the clip is left out, not just hidden.
   const QRectF visible = p.hasClipping() ? p.clipBoundingRect() : QRectF();
   std::vector<QRectF> rects;
+  const bool vector = replay == Replay::Vector;
   for (const DrawOp* it = begin; it != end; ++it) {
+    if (vector && dotSize > 1 && IsHorizontalLine(*it)) {
+      const DrawOp* runEnd = it;
+      while (runEnd != end && IsHorizontalLine(*runEnd)) ++runEnd;
+      if (runEnd - it > 1 && PaintLineRun(p, it, runEnd, devX, devY, dotSize)) {
+        it = runEnd - 1;
+        continue;
+      }
+    }
     const DrawOp& op = *it;
     const QColor colour = ToQColor(op.colour);
     switch (op.kind) {
@@ -263,7 +487,9 @@ void PaintDisplayList(QPainter& p, const DrawOp* begin, const DrawOp* end, doubl
         break;
       }
       case DrawOp::Kind::Dots:
-        if (dotSize >= 1) {
+        if (vector) {
+          PaintDotsAsTint(p, op, colour, devX, devY, std::max(dotSize, 1.0), rects);
+        } else if (dotSize >= 1) {
           rects.clear();
           rects.reserve(op.dots.size());
           for (const QPointF& d : op.dots)

@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QPageLayout>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPrinter>
 #include <QScreen>
@@ -27,7 +28,10 @@ bool PrinterSurface::EndDocument() {
   // Nothing reaches the paper outside the printable area, whatever the device.
   const QRectF printable = printer_.pageRect(QPrinter::DevicePixel);
   painter.setClipRect(printer_.fullPage() ? printable : QRectF(QPointF(0, 0), printable.size()));
-  PaintDisplayList(painter, page, devX, devY, DotSizeDevice(printer_.logicalDpiX()));
+  // A printer is sent a PDF (the file itself, or the job for the print system, which
+  // the printer's own halftone screens): dot shading goes as its tint.
+  const Replay replay = painter.paintEngine()->type() == QPaintEngine::Pdf ? Replay::Vector : Replay::Raster;
+  PaintDisplayList(painter, page, devX, devY, DotSizeDevice(printer_.logicalDpiX()), replay);
   const bool ok = painter.end();
   if (ok) {
     ++pagesPrinted_;
