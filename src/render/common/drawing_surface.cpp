@@ -8,6 +8,7 @@
 #include <array>
 #include <algorithm>
 #include <climits>
+#include <limits>
 #include <cmath>
 #include <map>
 #include <tuple>
@@ -167,16 +168,34 @@ void DrawingSurface::DrawArc(float cx, float cy, float r, Colour colour, float s
 
 // Dots smaller than a device pixel (a printed dot on the screen) are painted by the
 // share of each pixel they would cover, so the canvas shows the tint the paper gets.
+namespace {
+
+// floor() of a value well inside the int range.
+inline int FloorInt(double v) {
+  const int i = int(v);
+  return i - (v < i);
+}
+
+}  // namespace
+
 static void PaintFineDots(QPainter& p, const std::vector<QPointF>& dots, const QColor& colour, double devX, double devY,
                    double dotSize) {
   if (dots.empty()) return;
   int minX = INT_MAX, minY = INT_MAX, maxX = INT_MIN, maxY = INT_MIN;
-  std::vector<QPoint> px;
+  thread_local std::vector<QPoint> px;
+  px.clear();
   px.reserve(dots.size());
+  // Dots in a column share their x: its pixel is worked out once.
+  double lastX = std::numeric_limits<double>::quiet_NaN();
+  double fx = 0;
   for (const QPointF& d : dots) {
-    const double fx = std::floor(d.x() * devX), fy = std::floor(d.y() * devY);
+    if (d.x() != lastX) {
+      lastX = d.x();
+      fx = d.x() * devX;
+    }
+    const double fy = d.y() * devY;
     if (!(std::fabs(fx) < 1e6 && std::fabs(fy) < 1e6)) continue;
-    const QPoint q{int(fx), int(fy)};
+    const QPoint q{FloorInt(fx), FloorInt(fy)};
     px.push_back(q);
     minX = std::min(minX, q.x());
     maxX = std::max(maxX, q.x());
@@ -445,14 +464,30 @@ void PaintDisplayList(QPainter& p, const DrawOp* begin, const DrawOp* end, doubl
   // Text wholly outside the clip is left out, not just hidden.
   const QRectF visible = p.hasClipping() ? p.clipBoundingRect() : QRectF();
   std::vector<QRectF> rects;
+  std::vector<QLineF> lines;
+  // The pen is set again only when its colour changes.
+  bool penSet = false;
+  QRgb penColour = 0;
+  auto usePen = [&](const QColor& c) {
+    if (penSet && c.rgba() == penColour) return;
+    pen.setColor(c);
+    p.setPen(pen);
+    penSet = true;
+    penColour = c.rgba();
+  };
   const bool vector = replay == Replay::Vector;
+  const DrawOp* triedUpTo = begin;  // a run that could not be merged is not tried again
   for (const DrawOp* it = begin; it != end; ++it) {
-    if (vector && dotSize > 1 && IsHorizontalLine(*it)) {
+    if (vector && dotSize > 1 && it >= triedUpTo && IsHorizontalLine(*it)) {
       const DrawOp* runEnd = it;
       while (runEnd != end && IsHorizontalLine(*runEnd)) ++runEnd;
-      if (runEnd - it > 1 && PaintLineRun(p, it, runEnd, devX, devY, dotSize)) {
-        it = runEnd - 1;
-        continue;
+      if (runEnd - it > 1) {
+        penSet = false;
+        if (PaintLineRun(p, it, runEnd, devX, devY, dotSize)) {
+          it = runEnd - 1;
+          continue;
+        }
+        triedUpTo = runEnd;
       }
     }
     const DrawOp& op = *it;
@@ -463,19 +498,27 @@ void PaintDisplayList(QPainter& p, const DrawOp* begin, const DrawOp* end, doubl
         const QRectF cell(QPointF(op.x1 * devX, op.y1 * devY), QPointF(op.x2 * devX, op.y1 * devY + face.height));
         if (!visible.isNull() && !visible.intersects(cell)) break;
         p.setFont(face.font);
-        pen.setColor(colour);
-        p.setPen(pen);
+        usePen(colour);
         p.drawText(QPointF(op.x1 * devX, op.y1 * devY + face.ascent), op.text);
         break;
       }
-      case DrawOp::Kind::Line:
-        pen.setColor(colour);
-        p.setPen(pen);
-        p.drawLine(QPointF(op.x1 * devX, op.y1 * devY), QPointF(op.x2 * devX, op.y2 * devY));
+      case DrawOp::Kind::Line: {
+        usePen(colour);
+        // Lines of one colour in a row go as one call, in their order.
+        lines.clear();
+        const DrawOp* last = it;
+        for (;;) {
+          lines.emplace_back(QPointF(last->x1 * devX, last->y1 * devY), QPointF(last->x2 * devX, last->y2 * devY));
+          const DrawOp* next = last + 1;
+          if (next == end || next->kind != DrawOp::Kind::Line || next->colour != op.colour) break;
+          last = next;
+        }
+        p.drawLines(lines.data(), int(lines.size()));
+        it = last;
         break;
+      }
       case DrawOp::Kind::Box:
-        pen.setColor(colour);
-        p.setPen(pen);
+        usePen(colour);
         p.setBrush(Qt::NoBrush);
         p.drawRect(QRectF(QPointF(op.x1 * devX, op.y1 * devY), QPointF(op.x2 * devX, op.y2 * devY)).normalized());
         break;
@@ -487,6 +530,7 @@ void PaintDisplayList(QPainter& p, const DrawOp* begin, const DrawOp* end, doubl
         break;
       }
       case DrawOp::Kind::Dots:
+        penSet = false;
         if (vector) {
           PaintDotsAsTint(p, op, colour, devX, devY, std::max(dotSize, 1.0), rects);
         } else if (dotSize >= 1) {
@@ -508,8 +552,7 @@ void PaintDisplayList(QPainter& p, const DrawOp* begin, const DrawOp* end, doubl
         else hy = op.radius * op.aspect;
         double span = op.end - op.start;
         if (span <= 0) span += kTwoPi;
-        pen.setColor(colour);
-        p.setPen(pen);
+        usePen(colour);
         QRectF rect((op.x1 - hx) * devX, (op.y1 - hy) * devY, 2 * hx * devX, 2 * hy * devY);
         p.drawArc(rect, int(std::lround(op.start * 180 / M_PI * 16)), int(std::lround(span * 180 / M_PI * 16)));
         break;

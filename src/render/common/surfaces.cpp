@@ -111,12 +111,13 @@ const QImage& ImageSurface::Image() {
   return image_;
 }
 
-void ImageSurface::SetImage(const QImage& image) {
+void ImageSurface::SetImage(QImage image) {
   Flush();
-  QImage copy = image.convertToFormat(QImage::Format_RGB32);
-  copy.setDotsPerMeterX(image_.dotsPerMeterX());
-  copy.setDotsPerMeterY(image_.dotsPerMeterY());
-  image_ = copy;
+  // An image handed over whole in the canvas's own form is taken as it is.
+  QImage copy = image.format() == QImage::Format_RGB32 ? std::move(image) : image.convertToFormat(QImage::Format_RGB32);
+  if (copy.dotsPerMeterX() != image_.dotsPerMeterX()) copy.setDotsPerMeterX(image_.dotsPerMeterX());
+  if (copy.dotsPerMeterY() != image_.dotsPerMeterY()) copy.setDotsPerMeterY(image_.dotsPerMeterY());
+  image_ = std::move(copy);
   metrics_.SetDevice(&image_);
 }
 
