@@ -151,7 +151,9 @@ TEST(PrintWindow, LoadsSettingsPlacesButtonsAndAnimatesTheGuideOnce) {
   EXPECT_EQ(p.app->printer.font().face, QString::fromUtf8("ＭＳ 明朝"));
   EXPECT_FLOAT_EQ(float(p.app->printer.font().size), 10.5f);
   for (int n = 1; n <= 23; ++n)
-    if (QPushButton* b = f5.pictureButton(n)) EXPECT_FALSE(b->isVisible()) << n;
+    if (QPushButton* b = f5.pictureButton(n)) {
+      EXPECT_FALSE(b->isVisible()) << n;
+    }
   EXPECT_FALSE(f5.label(1)->isVisible());
   EXPECT_FALSE(f5.command13()->isEnabled());
   EXPECT_TRUE(f5.image1()->isVisible());
@@ -186,7 +188,9 @@ TEST(PrintWindow, MissingSettingsAndGuideLeaveAUsableWindowAndTheFilesAlone) {
   EXPECT_EQ(p.dialogs.shown[0].icon, MsgIcon::None);
   PrintWindow& f5 = p.f5();
   for (int n = 1; n <= 23; ++n)
-    if (QPushButton* b = f5.pictureButton(n)) EXPECT_FALSE(b->isVisible());
+    if (QPushButton* b = f5.pictureButton(n)) {
+      EXPECT_FALSE(b->isVisible());
+    }
   // The pages still get the usual settings in memory.
   EXPECT_FLOAT_EQ(p.app->state.settings.FontSizeValue(), 15);
   EXPECT_TRUE(f5.optionItem(PrintSettings::FrameBold)->isChecked());
