@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QPageLayout>
+#include <QRegularExpression>
 #include <algorithm>
 
 #include "render/common/renderer.h"
@@ -206,6 +207,35 @@ TEST(PrintedLines, ARunOfRowsPrintsTheLastPaintOnTop) {
   EXPECT_EQ(at(1190), QColor(Qt::blue));  // the last segment covers the end of the white one
   EXPECT_EQ(at(1290), QColor(Qt::blue));
   EXPECT_EQ(at(1400), QColor(Qt::white));
+}
+
+}  // namespace
+}  // namespace tk
+
+namespace tk {
+namespace {
+
+// Rows closer than a line's width overlap: they keep their order.
+TEST(PrintedLines, OverlappingRowsKeepTheirOrder) {
+  test::WorkDir dir;
+  test::Rig rig;
+  PrinterSurface& p = *rig.printer;
+  // A black row, then a white one half a line (1/600 inch) lower over its lower half.
+  p.DrawLine(1000, 2000, 1300, 2000, ColourBlack);
+  p.DrawLine(1000, 2002.4f, 1300, 2002.4f, ColourWhite);
+  p.DrawLine(1000, 2400, 1300, 2400, ColourBlack);
+  ASSERT_TRUE(p.EndDocument());
+  const QRect paint = rig.qprinter.pageLayout().paintRectPixels(1200);
+  const int x = paint.left() + 1100 * 5 / 6, top = paint.top() + 2000 * 5 / 6 - 4;
+  test::RunTool("pdftoppm", {"-r", "1200", "-gray", "-aa", "no", "-aaVector", "no", "-x", QString::number(x), "-y",
+                             QString::number(top), "-W", "1", "-H", "12", "-png", "-singlefile", dir.file("out.pdf"),
+                             dir.file("col")});
+  const QImage img(dir.file("col.png"));
+  ASSERT_FALSE(img.isNull());
+  QString column;
+  for (int j = 0; j < img.height(); ++j) column += qGray(img.pixel(0, j)) < 128 ? u'#' : u'.';
+  // Two units of black left above the white row (in the other order, four).
+  EXPECT_TRUE(column.contains(QRegularExpression("^\\.+##\\.+$"))) << column.toStdString();
 }
 
 }  // namespace

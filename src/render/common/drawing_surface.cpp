@@ -10,8 +10,7 @@
 #include <climits>
 #include <limits>
 #include <cmath>
-#include <map>
-#include <tuple>
+#include <unordered_map>
 
 #include "app/numbers.h"
 
@@ -348,9 +347,11 @@ void PaintDotsAsTint(QPainter& p, const DrawOp& op, const QColor& colour, double
 bool IsHorizontalLine(const DrawOp& op) { return op.kind == DrawOp::Kind::Line && op.y1 == op.y2; }
 
 // A run of horizontal lines, each a band one line wide (square ends) on whole device
-// units, sent as the pieces that stay visible: bands that do not overlap one another
-// let those pieces go out grouped by colour, one filled path each. False when two
-// bands overlap (nothing painted then).
+// units, sent as the pieces that stay visible. Bands that do not overlap one another
+// can go in any order: each band is laid as one rectangle in its commonest colour with
+// the other pieces on top, rectangles of one span in touching bands become one, and
+// each layer goes as one filled path per colour. False when two bands overlap
+// (nothing is painted then).
 bool PaintLineRun(QPainter& p, const DrawOp* begin, const DrawOp* end, double devX, double devY, double width) {
   struct Piece {
     long long a, b;  // x from a to b
@@ -361,31 +362,49 @@ bool PaintLineRun(QPainter& p, const DrawOp* begin, const DrawOp* end, double de
     std::vector<Piece> pieces;  // disjoint, left to right
   };
   std::vector<Band> bands;
-  std::map<long long, size_t> byTop;
+  std::unordered_map<long long, size_t> byTop;
   std::vector<Colour> colours;  // in order of first use
+  std::vector<Piece> next;
   const double half = width / 2;
   const long long w = std::llround(width);
+  long long lastTop = 0;
+  size_t lastBand = SIZE_MAX;
   for (const DrawOp* it = begin; it != end; ++it) {
     const double top = std::round(it->y1 * devY - half);
     const double a = std::round(std::min(it->x1, it->x2) * devX - half);
     const double b = std::round(std::max(it->x1, it->x2) * devX + half);
     if (!(std::fabs(top) < 1e12 && std::fabs(a) < 1e12 && std::fabs(b) < 1e12)) return false;
-    auto [slot, added] = byTop.try_emplace((long long)top, bands.size());
-    if (added) bands.push_back(Band{(long long)top, {}});
-    std::vector<Piece>& row = bands[slot->second].pieces;
+    const long long t = (long long)top;
+    if (lastBand == SIZE_MAX || t != lastTop) {
+      auto [slot, added] = byTop.try_emplace(t, bands.size());
+      if (added) bands.push_back(Band{t, {}});
+      lastBand = slot->second;
+      lastTop = t;
+    }
+    std::vector<Piece>& row = bands[lastBand].pieces;
     // Later paint covers earlier paint.
-    std::vector<Piece> next;
     const Piece fresh{(long long)a, (long long)b, it->colour};
+    next.clear();
+    bool placed = false;
     for (const Piece& q : row) {
-      if (q.b <= fresh.a || q.a >= fresh.b) {
+      if (q.b <= fresh.a) {
         next.push_back(q);
         continue;
       }
       if (q.a < fresh.a) next.push_back({q.a, fresh.a, q.colour});
-      if (q.b > fresh.b) next.push_back({fresh.b, q.b, q.colour});
+      if (!placed && q.a >= fresh.a) {
+        next.push_back(fresh);
+        placed = true;
+      }
+      if (q.b > fresh.b) {
+        if (!placed) {
+          next.push_back(fresh);
+          placed = true;
+        }
+        next.push_back({std::max(q.a, fresh.b), q.b, q.colour});
+      }
     }
-    next.push_back(fresh);
-    std::sort(next.begin(), next.end(), [](const Piece& l, const Piece& r) { return l.a < r.a; });
+    if (!placed) next.push_back(fresh);
     row.clear();
     for (const Piece& q : next) {
       if (!row.empty() && row.back().b == q.a && row.back().colour == q.colour) row.back().b = q.b;
@@ -393,43 +412,78 @@ bool PaintLineRun(QPainter& p, const DrawOp* begin, const DrawOp* end, double de
     }
     if (std::find(colours.begin(), colours.end(), it->colour) == colours.end()) colours.push_back(it->colour);
   }
+  std::vector<size_t> order(bands.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](size_t l, size_t r) { return bands[l].top < bands[r].top; });
   // Overlapping bands would need their order kept.
-  long long last = 0;
-  bool first = true;
-  for (const auto& [top, index] : byTop) {
-    if (!first && top - last < w) return false;
-    last = top;
-    first = false;
-  }
-  // Pieces of one colour and span in bands that touch become one rectangle.
+  for (size_t i = 1; i < order.size(); ++i)
+    if (bands[order[i]].top - bands[order[i - 1]].top < w) return false;
+
   struct Rect {
     long long a, b, top, bottom;
     Colour colour;
   };
-  std::vector<Rect> rects;
-  std::map<std::tuple<Colour, long long, long long>, size_t> open;
-  for (const auto& [top, index] : byTop) {
-    for (const Piece& q : bands[index].pieces) {
-      auto key = std::make_tuple(q.colour, q.a, q.b);
-      auto found = open.find(key);
-      if (found != open.end() && rects[found->second].bottom == top) {
-        rects[found->second].bottom = top + w;
-      } else {
-        open[key] = rects.size();
-        rects.push_back(Rect{q.a, q.b, top, top + w, q.colour});
+  // Layer 0: each gapless band's ground; layer 1: everything else.
+  std::vector<Rect> layers[2];
+  std::vector<size_t> open[2], opening[2];  // rectangles ending on the band before, and on this one
+  long long previousTop = 0;
+  for (size_t i = 0; i < order.size(); ++i) {
+    const Band& band = bands[order[i]];
+    const bool touches = i > 0 && band.top == previousTop + w;
+    previousTop = band.top;
+    // The ground: the colour of most pieces (then the longest) of a band without gaps.
+    bool gapless = true;
+    for (size_t k = 1; k < band.pieces.size(); ++k) gapless = gapless && band.pieces[k].a == band.pieces[k - 1].b;
+    std::optional<Colour> ground;
+    if (gapless && band.pieces.size() > 1) {
+      int bestCount = 0;
+      long long bestLength = 0;
+      for (const Piece& q : band.pieces) {
+        int count = 0;
+        long long length = 0;
+        for (const Piece& r : band.pieces)
+          if (r.colour == q.colour) {
+            ++count;
+            length += r.b - r.a;
+          }
+        if (count > bestCount || (count == bestCount && length > bestLength)) {
+          bestCount = count;
+          bestLength = length;
+          ground = q.colour;
+        }
       }
+    }
+    auto lay = [&](int layer, long long a, long long b, Colour c) {
+      std::vector<Rect>& rects = layers[layer];
+      if (touches)
+        for (size_t k : open[layer])
+          if (rects[k].a == a && rects[k].b == b && rects[k].colour == c) {
+            rects[k].bottom = band.top + w;
+            opening[layer].push_back(k);
+            return;
+          }
+      opening[layer].push_back(rects.size());
+      rects.push_back(Rect{a, b, band.top, band.top + w, c});
+    };
+    if (ground) lay(0, band.pieces.front().a, band.pieces.back().b, *ground);
+    for (const Piece& q : band.pieces)
+      if (!ground || q.colour != *ground) lay(1, q.a, q.b, q.colour);
+    for (int layer = 0; layer < 2; ++layer) {
+      open[layer].swap(opening[layer]);
+      opening[layer].clear();
     }
   }
   p.setPen(Qt::NoPen);
   std::vector<QRect> batch;
-  for (Colour c : colours) {
-    batch.clear();
-    for (const Rect& r : rects)
-      if (r.colour == c) batch.emplace_back(QPoint(int(r.a), int(r.top)), QPoint(int(r.b - 1), int(r.bottom - 1)));
-    if (batch.empty()) continue;
-    p.setBrush(ToQColor(c));
-    p.drawRects(batch.data(), int(batch.size()));
-  }
+  for (const std::vector<Rect>& rects : layers)
+    for (Colour c : colours) {
+      batch.clear();
+      for (const Rect& r : rects)
+        if (r.colour == c) batch.emplace_back(QPoint(int(r.a), int(r.top)), QPoint(int(r.b - 1), int(r.bottom - 1)));
+      if (batch.empty()) continue;
+      p.setBrush(ToQColor(c));
+      p.drawRects(batch.data(), int(batch.size()));
+    }
   p.setBrush(Qt::NoBrush);
   return true;
 }
