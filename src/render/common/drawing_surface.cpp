@@ -373,7 +373,7 @@ bool PaintLineRun(QPainter& p, const DrawOp* begin, const DrawOp* end, double de
     const double top = std::round(it->y1 * devY - half);
     const double a = std::round(std::min(it->x1, it->x2) * devX - half);
     const double b = std::round(std::max(it->x1, it->x2) * devX + half);
-    if (!(std::fabs(top) < 1e12 && std::fabs(a) < 1e12 && std::fabs(b) < 1e12)) return false;
+    if (!(std::fabs(top) < 1e8 && std::fabs(a) < 1e8 && std::fabs(b) < 1e8)) return false;  // off any page
     const long long t = (long long)top;
     if (lastBand == SIZE_MAX || t != lastTop) {
       auto [slot, added] = byTop.try_emplace(t, bands.size());

@@ -28,8 +28,11 @@ bool PrinterSurface::EndDocument() {
   // Nothing reaches the paper outside the printable area, whatever the device.
   const QRectF printable = printer_.pageRect(QPrinter::DevicePixel);
   painter.setClipRect(printer_.fullPage() ? printable : QRectF(QPointF(0, 0), printable.size()));
-  // A printer is sent a PDF (the file itself, or the job for the print system, which
-  // the printer's own halftone screens): dot shading goes as its tint.
+  // Qt prints through a PDF whatever the printer: the file itself, or the job that CUPS
+  // rasterises for the printer. Dot shading goes there as the tint it makes, which a
+  // printer's own halftoning lays down as fine dots at its resolution; single 1/300
+  // inch dots would be left to each rasteriser's pixel rules (a black bar at low
+  // resolution). A raster device gets the dots themselves.
   const Replay replay = painter.paintEngine()->type() == QPaintEngine::Pdf ? Replay::Vector : Replay::Raster;
   PaintDisplayList(painter, page, devX, devY, DotSizeDevice(printer_.logicalDpiX()), replay);
   const bool ok = painter.end();
