@@ -165,8 +165,6 @@ void DrawingSurface::DrawArc(float cx, float cy, float r, Colour colour, float s
 
 // ---- painting --------------------------------------------------------------
 
-// Dots smaller than a device pixel (a printed dot on the screen) are painted by the
-// share of each pixel they would cover, so the canvas shows the tint the paper gets.
 namespace {
 
 // floor() of a value well inside the int range.
@@ -177,6 +175,8 @@ inline int FloorInt(double v) {
 
 }  // namespace
 
+// Dots smaller than a device pixel (a printed dot on the screen) are painted by the
+// share of each pixel they would cover, so the canvas shows the tint the paper gets.
 static void PaintFineDots(QPainter& p, const std::vector<QPointF>& dots, const QColor& colour, double devX, double devY,
                    double dotSize) {
   if (dots.empty()) return;
