@@ -62,16 +62,35 @@ void BM_LandscapePreviewShadeSatHolTopMargin1e16(benchmark::State& bs) {
 }
 BENCHMARK(BM_LandscapePreviewShadeSatHolTopMargin1e16)->Unit(benchmark::kMillisecond);
 
-// The whole print job: questions answered to show everything, page, PDF.
-void PrintToPdf(benchmark::State& bs, void (*renderer)(AppContext&)) {
-  LandscapeRig rig;
-  RunJobsToPdf(bs, rig, renderer, {MsgResult::Yes, MsgResult::No, MsgResult::No, MsgResult::No, MsgResult::Yes});
+// One print job: questions answered to show everything, page, PDF; the file's size.
+double PrintOnce(LandscapeRig& rig, void (*renderer)(AppContext&)) {
+  rig.dialogs.answers = {MsgResult::Yes, MsgResult::No, MsgResult::No, MsgResult::No, MsgResult::Yes};
+  if (!RunPrinterJob(rig.ctx, {renderer})) return 0;
+  return double(QFileInfo(rig.dir.filePath("bench.pdf")).size());
 }
 
+void PrintToPdf(benchmark::State& bs, void (*renderer)(AppContext&), bool againstUnshaded = false) {
+  LandscapeRig rig;
+  double unshaded = 0;
+  if (againstUnshaded) unshaded = PrintOnce(rig, PrintLandscapeSatRed);
+  double bytes = 0;
+  for (auto _ : bs) {
+    bytes = PrintOnce(rig, renderer);
+    if (bytes == 0) bs.SkipWithError("job stopped");
+  }
+  bs.counters["pdf_bytes"] = bytes;
+  if (againstUnshaded && unshaded > 0) bs.counters["size_vs_template_1"] = bytes / unshaded;
+}
+
+// Templates 1 to 4. The shaded ones also report their file's size over template 1's.
 void BM_LandscapePrintSatRedToPdf(benchmark::State& bs) { PrintToPdf(bs, PrintLandscapeSatRed); }
 BENCHMARK(BM_LandscapePrintSatRedToPdf)->Unit(benchmark::kMillisecond);
-void BM_LandscapePrintShadeSatHolToPdf(benchmark::State& bs) { PrintToPdf(bs, PrintLandscapeShadeSatHol); }
+void BM_LandscapePrintSatBlueToPdf(benchmark::State& bs) { PrintToPdf(bs, PrintLandscapeSatBlue); }
+BENCHMARK(BM_LandscapePrintSatBlueToPdf)->Unit(benchmark::kMillisecond);
+void BM_LandscapePrintShadeSatHolToPdf(benchmark::State& bs) { PrintToPdf(bs, PrintLandscapeShadeSatHol, true); }
 BENCHMARK(BM_LandscapePrintShadeSatHolToPdf)->Unit(benchmark::kMillisecond);
+void BM_LandscapePrintShadeHolToPdf(benchmark::State& bs) { PrintToPdf(bs, PrintLandscapeShadeHol, true); }
+BENCHMARK(BM_LandscapePrintShadeHolToPdf)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tk

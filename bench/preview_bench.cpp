@@ -1,6 +1,9 @@
-// The preview command and the redraw after a margin edit, for the fixed page.
+// The preview command, the redraw after a margin edit, and a spin-button click through
+// to the new picture.
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QPageLayout>
@@ -13,6 +16,7 @@
 #include "preview/preview_window.h"
 #include "printwindow/print_window.h"
 #include "render/common/dialogs.h"
+#include <QToolButton>
 
 namespace {
 
@@ -46,17 +50,6 @@ void BM_PreviewCommandFixedPage(benchmark::State& state) {
 }
 BENCHMARK(BM_PreviewCommandFixedPage)->Unit(benchmark::kMillisecond);
 
-void BM_MarginRedrawFixedPage(benchmark::State& state) {
-  PreviewRig rig(11);
-  rig.app->form5().Command13Click();
-  int margin = 0;
-  for (auto _ : state) {
-    rig.app->form6().text1()->setText(QString::number(++margin % 20));
-    rig.app->form6().Timer1Tick();
-  }
-}
-BENCHMARK(BM_MarginRedrawFixedPage)->Unit(benchmark::kMillisecond);
-
 }  // namespace
 
 namespace {
@@ -68,9 +61,13 @@ void BM_PreviewCommandLandscapeShaded(benchmark::State& state) {
 }
 BENCHMARK(BM_PreviewCommandLandscapeShaded)->Unit(benchmark::kMillisecond);
 
-void BM_MarginRedrawLandscapeShaded(benchmark::State& state) {
-  PreviewRig rig(3);
-  rig.printer.setPageOrientation(QPageLayout::Landscape);
+// The redraw after a margin edit (what the 10 ms timer does: the page on the canvas,
+// the canvas file written and read back, the reduction, the window's picture), for
+// each built template: 1 to 4 landscape, 11 the fixed page.
+void BM_MarginRedraw(benchmark::State& state) {
+  const int templateNo = int(state.range(0));
+  PreviewRig rig(templateNo);
+  if (templateNo <= 4) rig.printer.setPageOrientation(QPageLayout::Landscape);
   rig.app->form5().Command13Click();
   int margin = 0;
   for (auto _ : state) {
@@ -78,7 +75,34 @@ void BM_MarginRedrawLandscapeShaded(benchmark::State& state) {
     rig.app->form6().Timer1Tick();
   }
 }
-BENCHMARK(BM_MarginRedrawLandscapeShaded)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MarginRedraw)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Arg(11)->Unit(benchmark::kMillisecond);
+
+// From a click on the top margin's up arrow to the new picture painted in the window:
+// the edit, the 10 ms timer, the redraw and the repaint.
+void BM_SpinClickToPicture(benchmark::State& state) {
+  const int templateNo = int(state.range(0));
+  PreviewRig rig(templateNo);
+  if (templateNo <= 4) rig.printer.setPageOrientation(QPageLayout::Landscape);
+  rig.app->form5().Command13Click();
+  tk::PreviewWindow& w = rig.app->form6();
+  QCoreApplication::processEvents();
+  int step = 1;
+  for (auto _ : state) {
+    // Up to 50 and back down, so every click changes the margin.
+    const int value = w.text1()->text().toInt();
+    if (value >= 50) step = -1;
+    if (value <= -50) step = 1;
+    const int before = w.redraws();
+    (step > 0 ? w.upDown1()->up() : w.upDown1()->down())->click();
+    QElapsedTimer wait;
+    wait.start();
+    while (w.redraws() == before && wait.elapsed() < 1000)
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 1);
+    w.picture1()->repaint();
+    if (w.redraws() == before) state.SkipWithError("no redraw");
+  }
+}
+BENCHMARK(BM_SpinClickToPicture)->Arg(3)->Arg(11)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -57,6 +57,22 @@ QString WithSign(double v, int digits) {
 }  // namespace
 
 LenientNumber ReadLenientNumber(const QString& text) {
+  // Plain digits (a year, a month, a day) read straight off; anything else below.
+  {
+    qint64 value = 0;
+    int digits = 0;
+    bool plain = true;
+    for (QChar c : text) {
+      if (IsSkippable(c)) continue;
+      if (c < u'0' || c > u'9' || digits == 15) {
+        plain = false;
+        break;
+      }
+      value = value * 10 + (c.unicode() - u'0');
+      ++digits;
+    }
+    if (plain && digits > 0) return {double(value), true};
+  }
   std::u16string s;
   s.reserve(text.size());
   for (QChar c : text)

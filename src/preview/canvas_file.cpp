@@ -35,7 +35,9 @@ bool SaveBitmap(const QImage& image, const QString& path) {
   Put32(head + 38, quint32(img.dotsPerMeterX()));
   Put32(head + 42, quint32(img.dotsPerMeterY()));
   QFile f(path);
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+  // Written over in place and cut to length after: the file keeps its pages, which a
+  // truncation would give back only to take them again.
+  if (!f.open(QIODevice::ReadWrite)) return false;
   if (f.write(reinterpret_cast<const char*>(head), kHeaders) != kHeaders) return false;
   if (img.bytesPerLine() == qsizetype(rowBytes)) {
     if (f.write(reinterpret_cast<const char*>(img.constBits()), pixels) != qint64(pixels)) return false;
@@ -43,7 +45,8 @@ bool SaveBitmap(const QImage& image, const QString& path) {
     for (int y = 0; y < h; ++y)
       if (f.write(reinterpret_cast<const char*>(img.constScanLine(y)), rowBytes) != rowBytes) return false;
   }
-  return f.flush();
+  if (!f.flush()) return false;
+  return f.size() == qint64(kHeaders + pixels) || f.resize(kHeaders + pixels);
 }
 
 QImage LoadBitmap(const QString& path) {
@@ -57,9 +60,16 @@ QImage LoadBitmap(const QString& path) {
     const quint32 offset = qFromLittleEndian<quint32>(p + 10), compression = qFromLittleEndian<quint32>(p + 30);
     if (bits == 32 && compression == 0 && offset == kHeaders && h < 0 && w > 0 && w <= 32768 && -h <= 32768) {
       QImage img(w, -h, QImage::Format_RGB32);
+      if (img.isNull()) return QImage();
       const qint64 rowBytes = qint64(w) * 4;
-      for (int y = 0; y < -h; ++y)
-        if (f.read(reinterpret_cast<char*>(img.scanLine(y)), rowBytes) != rowBytes) return QImage();
+      if (img.bytesPerLine() == rowBytes) {
+        // The rows follow one another in the image as in the file: one read.
+        const qint64 all = rowBytes * -h;
+        if (f.read(reinterpret_cast<char*>(img.bits()), all) != all) return QImage();
+      } else {
+        for (int y = 0; y < -h; ++y)
+          if (f.read(reinterpret_cast<char*>(img.scanLine(y)), rowBytes) != rowBytes) return QImage();
+      }
       img.setDotsPerMeterX(qFromLittleEndian<qint32>(p + 38));
       img.setDotsPerMeterY(qFromLittleEndian<qint32>(p + 42));
       return img;

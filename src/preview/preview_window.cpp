@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <cmath>
+#include <cstring>
 
 #include "app/application.h"
 #include "app/numbers.h"
@@ -201,28 +202,44 @@ QImage ReduceKeepingLines(const QImage& source, const QRect& sourceRect, const Q
   const QImage src = source.format() == QImage::Format_RGB32 ? source : source.convertToFormat(QImage::Format_RGB32);
   const double sx = double(sourceRect.width()) / dst.width();
   const double sy = double(sourceRect.height()) / dst.height();
-  std::vector<int> x0(dst.width() + 1);
-  for (int i = 0; i <= dst.width(); ++i) x0[i] = sourceRect.left() + int(std::floor(i * sx));
+  std::vector<int> xa(dst.width()), xb(dst.width());
+  for (int i = 0; i < dst.width(); ++i) {
+    const int a = sourceRect.left() + int(std::floor(i * sx));
+    const int b = sourceRect.left() + int(std::floor((i + 1) * sx));
+    xa[i] = std::clamp(a, 0, src.width());
+    xb[i] = std::clamp(std::max(a + 1, b), 0, src.width());
+  }
+  // The columns the copy reads, as bytes: an RGB32 pixel's darkest value per channel
+  // is the least of each byte (the unused byte is always 0xff).
+  int from = src.width(), to = 0;
+  for (int i = 0; i < dst.width(); ++i)
+    if (xa[i] < xb[i]) {
+      from = std::min(from, xa[i]);
+      to = std::max(to, xb[i]);
+    }
+  std::vector<uchar> column(size_t(std::max(0, to - from)) * 4);
   for (int j = 0; j < dst.height(); ++j) {
     int ya = sourceRect.top() + int(std::floor(j * sy));
     int yb = std::max(ya + 1, sourceRect.top() + int(std::floor((j + 1) * sy)));
     ya = std::clamp(ya, 0, src.height());
     yb = std::clamp(yb, 0, src.height());
+    // Darkest of the rows first, column by column; then of the columns of each pixel.
+    std::fill(column.begin(), column.end(), uchar(0xff));
+    uchar* c = column.data();
+    const size_t n = column.size();
+    for (int y = ya; y < yb; ++y) {
+      const uchar* s = src.constScanLine(y) + size_t(from) * 4;
+      for (size_t k = 0; k < n; ++k) c[k] = std::min(c[k], s[k]);
+    }
     auto* line = reinterpret_cast<QRgb*>(out.scanLine(j));
     for (int i = 0; i < dst.width(); ++i) {
-      int xa = std::clamp(x0[i], 0, src.width());
-      int xb = std::clamp(std::max(x0[i] + 1, x0[i + 1]), 0, src.width());
-      int r = 255, g = 255, b = 255;
-      for (int y = ya; y < yb; ++y) {
-        const auto* s = reinterpret_cast<const QRgb*>(src.constScanLine(y));
-        for (int x = xa; x < xb; ++x) {
-          const QRgb px = s[x];
-          r = std::min(r, qRed(px));
-          g = std::min(g, qGreen(px));
-          b = std::min(b, qBlue(px));
-        }
+      if (xa[i] >= xb[i] || ya >= yb) continue;  // outside the canvas: white
+      uchar px[4] = {0xff, 0xff, 0xff, 0xff};
+      for (int x = xa[i]; x < xb[i]; ++x) {
+        const uchar* q = c + size_t(x - from) * 4;
+        for (int b = 0; b < 4; ++b) px[b] = std::min(px[b], q[b]);
       }
-      line[i] = qRgb(r, g, b);
+      std::memcpy(&line[i], px, 4);
     }
   }
   return out;
@@ -260,7 +277,7 @@ void RunPreviewCommand(Application& app, bool redraw) {
     if (!SaveBitmap(app.canvas.Image(), kFormFile)) throw PreviewFailure();
     QImage back = LoadBitmap(kFormFile);
     if (back.isNull()) throw PreviewFailure();
-    app.canvas.SetImage(back);
+    app.canvas.SetImage(std::move(back));
 
     const bool landscape = app.printer.PrinterOrientation() == 2;
     form6.LayOut(landscape);

@@ -6,8 +6,11 @@
 #include <QPainter>
 #include <QPen>
 #include <array>
+#include <algorithm>
 #include <climits>
+#include <limits>
 #include <cmath>
+#include <unordered_map>
 
 #include "app/numbers.h"
 
@@ -180,18 +183,37 @@ void DrawingSurface::DrawArc(float cx, float cy, float r, Colour colour, float s
 
 // ---- painting --------------------------------------------------------------
 
+namespace {
+
+// floor() of a value well inside the int range.
+inline int FloorInt(double v) {
+  const int i = int(v);
+  return i - (v < i);
+}
+
+}  // namespace
+
 // Dots smaller than a device pixel (a printed dot on the screen) are painted by the
 // share of each pixel they would cover, so the canvas shows the tint the paper gets.
 static void PaintFineDots(QPainter& p, const std::vector<QPointF>& dots, const QColor& colour, double devX, double devY,
                    double dotSize, const QRectF& paintable) {
   if (dots.empty()) return;
   int minX = INT_MAX, minY = INT_MAX, maxX = INT_MIN, maxY = INT_MIN;
-  std::vector<QPoint> px;
+  thread_local std::vector<QPoint> px;
+  px.clear();
   px.reserve(dots.size());
+  // Dots in a column share their x: its pixel is worked out once.
+  double lastX = std::numeric_limits<double>::quiet_NaN();
+  double fx = 0;
   for (const QPointF& d : dots) {
-    const double fx = std::floor(d.x() * devX), fy = std::floor(d.y() * devY);
-    if (!Meets(paintable, fx, fy, fx, fy)) continue;
-    const QPoint q{int(fx), int(fy)};
+    if (d.x() != lastX) {
+      lastX = d.x();
+      fx = d.x() * devX;
+    }
+    const double fy = d.y() * devY;
+    if (!(std::fabs(fx) < 1e6 && std::fabs(fy) < 1e6)) continue;
+    if (!Meets(paintable, std::floor(fx), std::floor(fy), std::floor(fx), std::floor(fy))) continue;
+    const QPoint q{FloorInt(fx), FloorInt(fy)};
     px.push_back(q);
     minX = std::min(minX, q.x());
     maxX = std::max(maxX, q.x());
@@ -220,8 +242,280 @@ static void PaintFineDots(QPainter& p, const std::vector<QPointF>& dots, const Q
   p.drawImage(QPoint(minX, minY), tint);
 }
 
+// ---- dot blocks ------------------------------------------------------------
+
+std::vector<DotGrid> FindDotGrids(const std::vector<QPointF>& dots, double tol) {
+  auto same = [tol](const QPointF& a, const QPointF& b) {
+    return std::fabs(a.x() - b.x()) <= tol && std::fabs(a.y() - b.y()) <= tol;
+  };
+  auto alongX = [tol](const QPointF& v) { return std::fabs(v.y()) <= tol && std::fabs(v.x()) > tol; };
+  auto alongY = [tol](const QPointF& v) { return std::fabs(v.x()) <= tol && std::fabs(v.y()) > tol; };
+
+  // Runs: dots one step along one axis apart.
+  struct Run {
+    size_t first;
+    int n;
+    QPointF step;
+  };
+  std::vector<Run> runs;
+  const size_t n = dots.size();
+  for (size_t i = 0; i < n;) {
+    Run r{i, 1, QPointF()};
+    if (i + 1 < n) {
+      const QPointF step = dots[i + 1] - dots[i];
+      if (alongX(step) || alongY(step)) {
+        r.step = step;
+        r.n = 2;
+        while (i + r.n < n && same(dots[i + r.n] - dots[i + r.n - 1], step)) ++r.n;
+      }
+    }
+    runs.push_back(r);
+    i += size_t(r.n);
+  }
+
+  // Blocks: equal runs side by side, one step across apart.
+  std::vector<DotGrid> out;
+  for (size_t k = 0; k < runs.size();) {
+    const Run& a = runs[k];
+    size_t m = 1;
+    QPointF across;
+    if (a.n >= 2 && k + 1 < runs.size()) {
+      const Run& b = runs[k + 1];
+      across = dots[b.first] - dots[a.first];
+      const bool perpendicular = alongY(a.step) ? alongX(across) : alongY(across);
+      if (b.n == a.n && same(b.step, a.step) && perpendicular) {
+        m = 2;
+        while (k + m < runs.size()) {
+          const Run& c = runs[k + m];
+          if (c.n != a.n || !same(c.step, a.step) || !same(dots[c.first] - dots[runs[k + m - 1].first], across))
+            break;
+          ++m;
+        }
+      }
+    }
+    DotGrid g;
+    g.origin = dots[a.first];
+    // Mean pitches, so rounding in single steps does not add up.
+    const QPointF along = a.n > 1 ? (dots[a.first + a.n - 1] - dots[a.first]) / (a.n - 1) : QPointF();
+    const QPointF side = m > 1 ? (dots[runs[k + m - 1].first] - dots[a.first]) / double(m - 1) : QPointF();
+    if (a.n > 1 && alongY(a.step)) {
+      g.pitch = QPointF(side.x(), along.y());
+      g.nx = int(m);
+      g.ny = a.n;
+    } else {
+      g.pitch = QPointF(along.x(), side.y());
+      g.nx = a.n;
+      g.ny = int(m);
+    }
+    out.push_back(g);
+    k += m;
+  }
+  return out;
+}
+
+namespace {
+
+// A block of dots close enough to read as a tint.
+bool IsTint(const DotGrid& g) {
+  return g.count() > 1 && (g.nx == 1 || std::fabs(g.pitch.x()) <= kTintPitchTwips) &&
+         (g.ny == 1 || std::fabs(g.pitch.y()) <= kTintPitchTwips);
+}
+
+// One axis of a tinted block, in device units: where it starts, how long it is, and
+// the share of that length its dots cover.
+struct TintSpan {
+  double start, length, share;
+};
+TintSpan Span(double origin, double pitch, int count, double dev, double dot) {
+  const double step = std::fabs(pitch) * dev;
+  const double first = std::min(origin, origin + (count - 1) * pitch) * dev;
+  const double length = (count - 1) * step + dot;
+  return {first, length, ((count - 1) * std::min(step, dot) + dot) / length};
+}
+
+// Close blocks of dots as one fill each, at the opacity of the share they cover; the
+// rest as single dots.
+void PaintDotsAsTint(QPainter& p, const DrawOp& op, const QColor& colour, double devX, double devY, double dot,
+                     const QRectF& area, std::vector<QRectF>& rects) {
+  const std::vector<DotGrid> grids = FindDotGrids(op.dots);
+  rects.clear();
+  size_t at = 0;
+  for (const DotGrid& g : grids) {
+    if (IsTint(g)) {
+      const TintSpan x = Span(g.origin.x(), g.pitch.x(), g.nx, devX, dot);
+      const TintSpan y = Span(g.origin.y(), g.pitch.y(), g.ny, devY, dot);
+      if (!Meets(area, x.start, y.start, x.start + x.length, y.start + y.length)) {
+        at += size_t(g.count());
+        continue;
+      }
+      QColor tint = colour;
+      tint.setAlphaF(float(std::clamp(x.share * y.share, 0.0, 1.0)));
+      p.fillRect(QRectF(x.start, y.start, x.length, y.length), tint);
+    } else {
+      for (int i = 0; i < g.count(); ++i) {
+        const QPointF& d = op.dots[at + size_t(i)];
+        const double x = std::floor(d.x() * devX + 0.5), y = std::floor(d.y() * devY + 0.5);
+        if (Meets(area, x, y, x, y)) rects.emplace_back(x, y, dot, dot);
+      }
+    }
+    at += size_t(g.count());
+  }
+  if (!rects.empty()) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    p.drawRects(rects.data(), int(rects.size()));
+    p.setBrush(Qt::NoBrush);
+  }
+}
+
+bool IsHorizontalLine(const DrawOp& op) { return op.kind == DrawOp::Kind::Line && op.y1 == op.y2; }
+
+// A run of horizontal lines, each a band one line wide (square ends) on whole device
+// units, sent as the pieces that stay visible. Bands that do not overlap one another
+// can go in any order: each band is laid as one rectangle in its commonest colour with
+// the other pieces on top, rectangles of one span in touching bands become one, and
+// each layer goes as one filled path per colour. False when two bands overlap
+// (nothing is painted then).
+bool PaintLineRun(QPainter& p, const DrawOp* begin, const DrawOp* end, double devX, double devY, double width) {
+  struct Piece {
+    long long a, b;  // x from a to b
+    Colour colour;
+  };
+  struct Band {
+    long long top;
+    std::vector<Piece> pieces;  // disjoint, left to right
+  };
+  std::vector<Band> bands;
+  std::unordered_map<long long, size_t> byTop;
+  std::vector<Colour> colours;  // in order of first use
+  std::vector<Piece> next;
+  const double half = width / 2;
+  const long long w = std::llround(width);
+  long long lastTop = 0;
+  size_t lastBand = SIZE_MAX;
+  for (const DrawOp* it = begin; it != end; ++it) {
+    const double top = std::round(it->y1 * devY - half);
+    const double a = std::round(std::min(it->x1, it->x2) * devX - half);
+    const double b = std::round(std::max(it->x1, it->x2) * devX + half);
+    if (!(std::fabs(top) < 1e8 && std::fabs(a) < 1e8 && std::fabs(b) < 1e8)) return false;  // off any page
+    const long long t = (long long)top;
+    if (lastBand == SIZE_MAX || t != lastTop) {
+      auto [slot, added] = byTop.try_emplace(t, bands.size());
+      if (added) bands.push_back(Band{t, {}});
+      lastBand = slot->second;
+      lastTop = t;
+    }
+    std::vector<Piece>& row = bands[lastBand].pieces;
+    // Later paint covers earlier paint.
+    const Piece fresh{(long long)a, (long long)b, it->colour};
+    next.clear();
+    bool placed = false;
+    for (const Piece& q : row) {
+      if (q.b <= fresh.a) {
+        next.push_back(q);
+        continue;
+      }
+      if (q.a < fresh.a) next.push_back({q.a, fresh.a, q.colour});
+      if (!placed && q.a >= fresh.a) {
+        next.push_back(fresh);
+        placed = true;
+      }
+      if (q.b > fresh.b) {
+        if (!placed) {
+          next.push_back(fresh);
+          placed = true;
+        }
+        next.push_back({std::max(q.a, fresh.b), q.b, q.colour});
+      }
+    }
+    if (!placed) next.push_back(fresh);
+    row.clear();
+    for (const Piece& q : next) {
+      if (!row.empty() && row.back().b == q.a && row.back().colour == q.colour) row.back().b = q.b;
+      else row.push_back(q);
+    }
+    if (std::find(colours.begin(), colours.end(), it->colour) == colours.end()) colours.push_back(it->colour);
+  }
+  std::vector<size_t> order(bands.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](size_t l, size_t r) { return bands[l].top < bands[r].top; });
+  // Overlapping bands would need their order kept.
+  for (size_t i = 1; i < order.size(); ++i)
+    if (bands[order[i]].top - bands[order[i - 1]].top < w) return false;
+
+  struct Rect {
+    long long a, b, top, bottom;
+    Colour colour;
+  };
+  // Layer 0: each gapless band's ground; layer 1: everything else.
+  std::vector<Rect> layers[2];
+  std::vector<size_t> open[2], opening[2];  // rectangles ending on the band before, and on this one
+  long long previousTop = 0;
+  for (size_t i = 0; i < order.size(); ++i) {
+    const Band& band = bands[order[i]];
+    const bool touches = i > 0 && band.top == previousTop + w;
+    previousTop = band.top;
+    // The ground: the colour of most pieces (then the longest) of a band without gaps.
+    bool gapless = true;
+    for (size_t k = 1; k < band.pieces.size(); ++k) gapless = gapless && band.pieces[k].a == band.pieces[k - 1].b;
+    std::optional<Colour> ground;
+    if (gapless && band.pieces.size() > 1) {
+      int bestCount = 0;
+      long long bestLength = 0;
+      for (const Piece& q : band.pieces) {
+        int count = 0;
+        long long length = 0;
+        for (const Piece& r : band.pieces)
+          if (r.colour == q.colour) {
+            ++count;
+            length += r.b - r.a;
+          }
+        if (count > bestCount || (count == bestCount && length > bestLength)) {
+          bestCount = count;
+          bestLength = length;
+          ground = q.colour;
+        }
+      }
+    }
+    auto lay = [&](int layer, long long a, long long b, Colour c) {
+      std::vector<Rect>& rects = layers[layer];
+      if (touches)
+        for (size_t k : open[layer])
+          if (rects[k].a == a && rects[k].b == b && rects[k].colour == c) {
+            rects[k].bottom = band.top + w;
+            opening[layer].push_back(k);
+            return;
+          }
+      opening[layer].push_back(rects.size());
+      rects.push_back(Rect{a, b, band.top, band.top + w, c});
+    };
+    if (ground) lay(0, band.pieces.front().a, band.pieces.back().b, *ground);
+    for (const Piece& q : band.pieces)
+      if (!ground || q.colour != *ground) lay(1, q.a, q.b, q.colour);
+    for (int layer = 0; layer < 2; ++layer) {
+      open[layer].swap(opening[layer]);
+      opening[layer].clear();
+    }
+  }
+  p.setPen(Qt::NoPen);
+  std::vector<QRect> batch;
+  for (const std::vector<Rect>& rects : layers)
+    for (Colour c : colours) {
+      batch.clear();
+      for (const Rect& r : rects)
+        if (r.colour == c) batch.emplace_back(QPoint(int(r.a), int(r.top)), QPoint(int(r.b - 1), int(r.bottom - 1)));
+      if (batch.empty()) continue;
+      p.setBrush(ToQColor(c));
+      p.drawRects(batch.data(), int(batch.size()));
+    }
+  p.setBrush(Qt::NoBrush);
+  return true;
+}
+
+}  // namespace
+
 void PaintDisplayList(QPainter& p, const DrawOp* begin, const DrawOp* end, double devX, double devY,
-                      double dotSize) {
+                      double dotSize, Replay replay) {
   if (!(dotSize > 0)) dotSize = 1;
   p.save();
   QPen pen(Qt::black);
@@ -248,7 +542,32 @@ void PaintDisplayList(QPainter& p, const DrawOp* begin, const DrawOp* end, doubl
   // Items wholly outside the clip or the device are left out, not just hidden.
   const QRectF area = PaintableArea(p, 2 * dotSize + 2);
   std::vector<QRectF> rects;
+  std::vector<QLineF> lines;
+  // The pen is set again only when its colour changes.
+  bool penSet = false;
+  QRgb penColour = 0;
+  auto usePen = [&](const QColor& c) {
+    if (penSet && c.rgba() == penColour) return;
+    pen.setColor(c);
+    p.setPen(pen);
+    penSet = true;
+    penColour = c.rgba();
+  };
+  const bool vector = replay == Replay::Vector;
+  const DrawOp* triedUpTo = begin;  // a run that could not be merged is not tried again
   for (const DrawOp* it = begin; it != end; ++it) {
+    if (vector && dotSize > 1 && it >= triedUpTo && IsHorizontalLine(*it)) {
+      const DrawOp* runEnd = it;
+      while (runEnd != end && IsHorizontalLine(*runEnd)) ++runEnd;
+      if (runEnd - it > 1) {
+        penSet = false;
+        if (PaintLineRun(p, it, runEnd, devX, devY, dotSize)) {
+          it = runEnd - 1;
+          continue;
+        }
+        triedUpTo = runEnd;
+      }
+    }
     const DrawOp& op = *it;
     const QColor colour = ToQColor(op.colour);
     switch (op.kind) {
@@ -258,21 +577,31 @@ void PaintDisplayList(QPainter& p, const DrawOp* begin, const DrawOp* end, doubl
         const double x1 = op.x1 * devX, x2 = op.x2 * devX, y1 = op.y1 * devY;
         if (!Meets(area, x1 - face.height, y1 - face.height, x2 + face.height, y1 + 2 * face.height)) break;
         p.setFont(face.font);
-        pen.setColor(colour);
-        p.setPen(pen);
+        usePen(colour);
         p.drawText(QPointF(op.x1 * devX, op.y1 * devY + face.ascent), op.text);
         break;
       }
-      case DrawOp::Kind::Line:
-        if (!Meets(area, op.x1 * devX, op.y1 * devY, op.x2 * devX, op.y2 * devY)) break;
-        pen.setColor(colour);
-        p.setPen(pen);
-        p.drawLine(QPointF(op.x1 * devX, op.y1 * devY), QPointF(op.x2 * devX, op.y2 * devY));
+      case DrawOp::Kind::Line: {
+        // Lines of one colour in a row go as one call, in their order; lines wholly
+        // outside the paintable area are left out.
+        lines.clear();
+        const DrawOp* last = it;
+        for (;;) {
+          if (Meets(area, last->x1 * devX, last->y1 * devY, last->x2 * devX, last->y2 * devY))
+            lines.emplace_back(QPointF(last->x1 * devX, last->y1 * devY), QPointF(last->x2 * devX, last->y2 * devY));
+          const DrawOp* next = last + 1;
+          if (next == end || next->kind != DrawOp::Kind::Line || next->colour != op.colour) break;
+          last = next;
+        }
+        it = last;
+        if (lines.empty()) break;
+        usePen(colour);
+        p.drawLines(lines.data(), int(lines.size()));
         break;
+      }
       case DrawOp::Kind::Box:
         if (!Meets(area, op.x1 * devX, op.y1 * devY, op.x2 * devX, op.y2 * devY)) break;
-        pen.setColor(colour);
-        p.setPen(pen);
+        usePen(colour);
         p.setBrush(Qt::NoBrush);
         p.drawRect(QRectF(QPointF(op.x1 * devX, op.y1 * devY), QPointF(op.x2 * devX, op.y2 * devY)).normalized());
         break;
@@ -285,7 +614,10 @@ void PaintDisplayList(QPainter& p, const DrawOp* begin, const DrawOp* end, doubl
         break;
       }
       case DrawOp::Kind::Dots:
-        if (dotSize >= 1) {
+        penSet = false;
+        if (vector) {
+          PaintDotsAsTint(p, op, colour, devX, devY, std::max(dotSize, 1.0), area, rects);
+        } else if (dotSize >= 1) {
           rects.clear();
           rects.reserve(op.dots.size());
           for (const QPointF& d : op.dots) {
@@ -310,8 +642,7 @@ void PaintDisplayList(QPainter& p, const DrawOp* begin, const DrawOp* end, doubl
         if (!std::isfinite(op.start) || !std::isfinite(span) ||
             !Meets(area, (op.x1 - hx) * devX, (op.y1 - hy) * devY, (op.x1 + hx) * devX, (op.y1 + hy) * devY))
           break;
-        pen.setColor(colour);
-        p.setPen(pen);
+        usePen(colour);
         QRectF rect((op.x1 - hx) * devX, (op.y1 - hy) * devY, 2 * hx * devX, 2 * hy * devY);
         p.drawArc(rect, int(std::lround(op.start * 180 / M_PI * 16)), int(std::lround(span * 180 / M_PI * 16)));
         break;

@@ -152,15 +152,39 @@ class DrawingSurface {
   size_t mergeFloor_ = 0;
 };
 
+// A regular block of dots as plotted: nx columns pitch.x apart by ny rows pitch.y
+// apart, the first at origin (twips; a pitch may be negative).
+struct DotGrid {
+  QPointF origin;
+  QPointF pitch;
+  int nx = 1, ny = 1;
+  int count() const { return nx * ny; }
+};
+// Splits dots, in the order plotted, into regular blocks: runs along one axis at one
+// pitch, and runs of equal runs side by side. Every dot falls in exactly one block,
+// in order; a dot that fits no run is a 1 x 1 block. Positions that differ by less
+// than tolerance twips count as equal.
+std::vector<DotGrid> FindDotGrids(const std::vector<QPointF>& dots, double tolerance = 0.02);
+
+// Dots no more than this far apart (1/48 inch) are seen as a tint, not as dots.
+inline constexpr double kTintPitchTwips = 30;
+
+// How a display list reaches its device. A raster device gets every dot (one finer
+// than a device pixel by the share of the pixel it covers). A vector device (a PDF,
+// which is also what a printer is sent) gets each close block of dots as one fill in
+// the tint the dots make, so no renderer at any resolution or zoom blackens it, and
+// each run of horizontal lines as filled rectangles, one path per colour.
+enum class Replay { Raster, Vector };
+
 // Paints a display list on a painter whose device has devX x devY device units per
 // twip, with (0, 0) at the top left of the printable area. A dot is a square of
 // dotSize device units and a line is dotSize units wide (one device pixel unless
 // told otherwise).
 void PaintDisplayList(QPainter& painter, const DrawOp* begin, const DrawOp* end, double devX, double devY,
-                      double dotSize = 1.0);
+                      double dotSize = 1.0, Replay replay = Replay::Raster);
 inline void PaintDisplayList(QPainter& painter, const DisplayList& ops, double devX, double devY,
-                             double dotSize = 1.0) {
-  PaintDisplayList(painter, ops.data(), ops.data() + ops.size(), devX, devY, dotSize);
+                             double dotSize = 1.0, Replay replay = Replay::Raster) {
+  PaintDisplayList(painter, ops.data(), ops.data() + ops.size(), devX, devY, dotSize, replay);
 }
 
 // A surface that only records, with model text measures: for tests.

@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QPageLayout>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPrinter>
 #include <QScreen>
@@ -27,7 +28,13 @@ bool PrinterSurface::EndDocument() {
   // Nothing reaches the paper outside the printable area, whatever the device.
   const QRectF printable = printer_.pageRect(QPrinter::DevicePixel);
   painter.setClipRect(printer_.fullPage() ? printable : QRectF(QPointF(0, 0), printable.size()));
-  PaintDisplayList(painter, page, devX, devY, DotSizeDevice(printer_.logicalDpiX()));
+  // Qt prints through a PDF whatever the printer: the file itself, or the job that CUPS
+  // rasterises for the printer. Dot shading goes there as the tint it makes, which a
+  // printer's own halftoning lays down as fine dots at its resolution; single 1/300
+  // inch dots would be left to each rasteriser's pixel rules (a black bar at low
+  // resolution). A raster device gets the dots themselves.
+  const Replay replay = painter.paintEngine()->type() == QPaintEngine::Pdf ? Replay::Vector : Replay::Raster;
+  PaintDisplayList(painter, page, devX, devY, DotSizeDevice(printer_.logicalDpiX()), replay);
   const bool ok = painter.end();
   if (ok) {
     ++pagesPrinted_;
@@ -107,12 +114,13 @@ const QImage& ImageSurface::Image() {
   return image_;
 }
 
-void ImageSurface::SetImage(const QImage& image) {
+void ImageSurface::SetImage(QImage image) {
   Flush();
-  QImage copy = image.convertToFormat(QImage::Format_RGB32);
-  copy.setDotsPerMeterX(image_.dotsPerMeterX());
-  copy.setDotsPerMeterY(image_.dotsPerMeterY());
-  image_ = copy;
+  // An image handed over whole in the canvas's own form is taken as it is.
+  QImage copy = image.format() == QImage::Format_RGB32 ? std::move(image) : image.convertToFormat(QImage::Format_RGB32);
+  if (copy.dotsPerMeterX() != image_.dotsPerMeterX()) copy.setDotsPerMeterX(image_.dotsPerMeterX());
+  if (copy.dotsPerMeterY() != image_.dotsPerMeterY()) copy.setDotsPerMeterY(image_.dotsPerMeterY());
+  image_ = std::move(copy);
   metrics_.SetDevice(&image_);
 }
 

@@ -73,7 +73,7 @@ class ImageSurface : public DrawingSurface {
   double dpiY() const { return dpiY_; }
 
   const QImage& Image();
-  void SetImage(const QImage& image);
+  void SetImage(QImage image);
 
  private:
   void Flush();
