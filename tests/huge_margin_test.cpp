@@ -14,6 +14,7 @@
 #include "almanac/moon_phase.h"
 #include "app/application.h"
 #include "preview/preview_window.h"
+#include "printwindow/layout_table.h"
 #include "printwindow/print_window.h"
 #include "render/common/page_furniture.h"
 #include "render/common/renderer.h"
@@ -250,6 +251,28 @@ TEST(HugeMargins, FixedPageAndNeighbourGridsEnd) {
       EXPECT_EQ(rig.printer->lastPage().size(), normal.printer->lastPage().size());
       EXPECT_TRUE(test::PdfText(dir.file("out.pdf")).trimmed().isEmpty());
       EXPECT_TRUE(rig.dialogs.shown.empty());
+    }
+  }
+}
+
+// Every shaded page printed with a huge margin: the job ends, one page, nothing on
+// the paper (the tinted strips lie off it too).
+TEST(HugeMargins, ShadedPagesOfEveryFamilyPrintAndEnd) {
+  test::WorkDir dir;
+  for (const char* f : {"Saizitsu.dat", "Kyuzitsu.dat", "YMDSEKROK.txt"}) dir.CopyData(QString::fromLatin1(f));
+  for (int templateNo : {3, 4, 7, 8, 14, 15, 20, 21}) {
+    const LayoutRow* row = FindLayout(templateNo);
+    ASSERT_NE(row, nullptr);
+    for (const Margins& m : {kHugeMargins[0], kHugeMargins[3], kHugeMargins[9]}) {
+      SCOPED_TRACE(std::to_string(templateNo) + ": " + m.top + " / " + m.left);
+      test::Rig rig;
+      rig.SetLandscape(row->landscapeButton());
+      LandscapeMonth(rig.state);
+      UseMargins(rig.state, m);
+      ASSERT_TRUE(RunPrinterJob(rig.c(), row->printers));
+      EXPECT_EQ(rig.printer->pagesPrinted(), 1);
+      EXPECT_GT(DotCount(rig.printer->lastPage()), 1000u);
+      EXPECT_TRUE(test::PdfText(dir.file("out.pdf")).trimmed().isEmpty());
     }
   }
 }
