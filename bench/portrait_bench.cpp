@@ -95,30 +95,6 @@ void BM_PortraitPreviewShadeSatHolToImage(benchmark::State& bs) {
 }
 BENCHMARK(BM_PortraitPreviewShadeSatHolToImage)->Unit(benchmark::kMillisecond);
 
-// The redraw after a margin edit in the preview window, for the heaviest day list
-// (template 7, shaded): canvas, bitmap file, reduction into the preview box.
-void BM_MarginRedrawPortraitShaded(benchmark::State& bs) {
-  BenchRig files({"Saizitsu.dat", "Kyuzitsu.dat", "Formdata.dat", "GUIDE.bmp", "YMDSEKROK.txt"});
-  ScriptedDialogs dialogs;
-  QPrinter printer(QPrinter::HighResolution);
-  printer.setOutputFormat(QPrinter::PdfFormat);
-  printer.setOutputFileName(files.dir.filePath("out.pdf"));
-  printer.setPageSize(QPageSize(QPageSize::A4));
-  Application app(dialogs, printer);
-  app.quit = [] {};
-  app.form1().text1()->setText("2024");
-  app.form1().text2()->setText("3");
-  app.form1().Command3Click();
-  const LayoutRow* row = FindLayout(7);
-  app.form5().LayoutClick(row->group, row->index);
-  app.form5().Command13Click();
-  int margin = 0;
-  for (auto _ : bs) {
-    app.form6().text1()->setText(QString::number(++margin % 20));
-    app.form6().Timer1Tick();
-  }
-}
-BENCHMARK(BM_MarginRedrawPortraitShaded)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tk

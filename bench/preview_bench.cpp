@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <deque>
 #include <QLineEdit>
 #include <QPageLayout>
 #include <QPrinter>
@@ -14,6 +16,7 @@
 #include "app/application.h"
 #include "app/main_window.h"
 #include "preview/preview_window.h"
+#include "printwindow/layout_table.h"
 #include "printwindow/print_window.h"
 #include "render/common/dialogs.h"
 #include <QToolButton>
@@ -63,11 +66,11 @@ BENCHMARK(BM_PreviewCommandLandscapeShaded)->Unit(benchmark::kMillisecond);
 
 // The redraw after a margin edit (what the 10 ms timer does: the page on the canvas,
 // the canvas file written and read back, the reduction, the window's picture), for
-// each built template: 1 to 4 landscape, 11 the fixed page.
+// every template.
 void BM_MarginRedraw(benchmark::State& state) {
   const int templateNo = int(state.range(0));
   PreviewRig rig(templateNo);
-  if (templateNo <= 4) rig.printer.setPageOrientation(QPageLayout::Landscape);
+  if (tk::FindLayout(templateNo)->landscapeButton()) rig.printer.setPageOrientation(QPageLayout::Landscape);
   rig.app->form5().Command13Click();
   int margin = 0;
   for (auto _ : state) {
@@ -75,7 +78,32 @@ void BM_MarginRedraw(benchmark::State& state) {
     rig.app->form6().Timer1Tick();
   }
 }
-BENCHMARK(BM_MarginRedraw)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Arg(11)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MarginRedraw)->DenseRange(1, 21)->Unit(benchmark::kMillisecond);
+
+// Every template printed from its picture button to a PDF file, every item shown; the
+// file's size is reported.
+void BM_PrintTemplateToPdf(benchmark::State& state) {
+  const int templateNo = int(state.range(0));
+  PreviewRig rig(templateNo);
+  const tk::LayoutRow* row = tk::FindLayout(templateNo);
+  if (row->landscapeButton()) rig.printer.setPageOrientation(QPageLayout::Landscape);
+  using R = tk::MsgResult;
+  std::deque<R> answers;  // empty: each box's default
+  switch (row->family) {
+    case tk::Family::Landscape:
+    case tk::Family::ThreeMonth: answers = {R::Yes, R::No, R::No, R::No, R::Yes}; break;
+    case tk::Family::Portrait: answers = {R::Yes, R::Yes, R::No, R::No, R::No, R::No, R::Yes}; break;
+    default: break;
+  }
+  for (auto _ : state) {
+    const int before = rig.app->printer.pagesPrinted();
+    rig.dialogs.answers = answers;
+    rig.app->form5().PictureButtonClick(row->button);
+    if (rig.app->printer.pagesPrinted() != before + 1) state.SkipWithError("nothing printed");
+  }
+  state.counters["pdf_bytes"] = double(QFileInfo(rig.dir.filePath("out.pdf")).size());
+}
+BENCHMARK(BM_PrintTemplateToPdf)->DenseRange(1, 21)->Unit(benchmark::kMillisecond);
 
 // From a click on the top margin's up arrow to the new picture painted in the window:
 // the edit, the 10 ms timer, the redraw and the repaint.
@@ -114,15 +142,5 @@ void BM_PreviewCommandTripShaded(benchmark::State& state) {
 }
 BENCHMARK(BM_PreviewCommandTripShaded)->Unit(benchmark::kMillisecond);
 
-void BM_MarginRedrawTripShaded(benchmark::State& state) {
-  PreviewRig rig(14);
-  rig.app->form5().Command13Click();
-  int margin = 0;
-  for (auto _ : state) {
-    rig.app->form6().text1()->setText(QString::number(++margin % 20));
-    rig.app->form6().Timer1Tick();
-  }
-}
-BENCHMARK(BM_MarginRedrawTripShaded)->Unit(benchmark::kMillisecond);
 
 }  // namespace

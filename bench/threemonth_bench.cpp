@@ -78,32 +78,6 @@ BENCHMARK(BM_ThreeMonthPrintSatRedToPdf)->Unit(benchmark::kMillisecond);
 void BM_ThreeMonthPrintShadeSatHolToPdf(benchmark::State& bs) { PrintToPdf(bs, 20); }
 BENCHMARK(BM_ThreeMonthPrintShadeSatHolToPdf)->Unit(benchmark::kMillisecond);
 
-// The preview window's redraw after a margin edit, as the user sees it: canvas,
-// bitmap file, reduction into the preview box.
-struct WindowRig : BenchRig {
-  std::unique_ptr<Application> app;
-  explicit WindowRig(int templateNo)
-      : BenchRig({"Saizitsu.dat", "Kyuzitsu.dat", "Formdata.dat", "GUIDE.bmp", "YMDSEKROK.txt"}) {
-    app = std::make_unique<Application>(dialogs, qprinter);
-    app->quit = [] {};
-    app->form1().text1()->setText("2024");
-    app->form1().text2()->setText("3");
-    app->form1().Command3Click();
-    const LayoutRow* row = FindLayout(templateNo);
-    app->form5().LayoutClick(row->group, row->index);
-    app->form5().Command13Click();
-  }
-};
-
-void BM_MarginRedrawThreeMonthShaded(benchmark::State& bs) {
-  WindowRig rig(20);
-  int margin = 0;
-  for (auto _ : bs) {
-    rig.app->form6().text1()->setText(QString::number(++margin % 20));
-    rig.app->form6().Timer1Tick();
-  }
-}
-BENCHMARK(BM_MarginRedrawThreeMonthShaded)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tk
