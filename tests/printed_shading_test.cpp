@@ -13,6 +13,7 @@
 #include "render/common/shade.h"
 #include "render/common/surfaces.h"
 #include "render/landscape/landscape_page.h"
+#include "printwindow/layout_table.h"
 #include "test_support.h"
 
 namespace tk {
@@ -173,6 +174,67 @@ TEST(PrintedShading, StripsStayALightTintWithTheirTextAtLowResolution) {
       const DrawOp& plain = *days.at(21);
       const QRect blank(px(plain.x1 - 600, plain.y1 + 200), px(plain.x1 - 100, plain.y1 + 260));
       EXPECT_GE(Measure(img, blank).median, 250);
+    }
+  }
+}
+
+// Every other shaded layout, printed with all its items: each dot-shaded strip is a
+// light tint at low resolution, never a dark bar, and the page's text is still there.
+TEST(PrintedShading, EveryShadedLayoutPrintsItsStripsAsALightTint) {
+  using R = MsgResult;
+  for (int templateNo : {7, 8, 14, 15, 20, 21}) {
+    SCOPED_TRACE(templateNo);
+    const LayoutRow* row = FindLayout(templateNo);
+    ASSERT_NE(row, nullptr);
+    test::WorkDir dir;
+    for (const char* f : {"Saizitsu.dat", "YMDSEKROK.txt"}) dir.CopyData(QString::fromLatin1(f));
+    test::Rig rig;
+    AppState& st = rig.state;
+    st.boxes.form1Text1 = "2024";
+    st.boxes.form1Text2 = "3";
+    st.selection = {2024, 3, "2024", "3"};
+    st.boxes.form6Text1 = st.boxes.form6Text2 = "0";
+    st.origin.marginTopText = "0";
+    st.origin.marginLeftText = "0";
+    st.settings.fontSize = SettingValue::Num(15);
+    st.settings.dateStyleWeekdayJapanese = SettingValue::Num(1);
+    if (row->family == Family::Portrait) rig.dialogs.answers = {R::Yes, R::Yes, R::No, R::No, R::No, R::No, R::Yes};
+    if (row->family == Family::ThreeMonth) rig.dialogs.answers = {R::Yes, R::No, R::No, R::No, R::Yes};
+    ASSERT_TRUE(RunPrinterJob(rig.c(), row->printers)) << test::NoticeText(rig.dialogs).toStdString();
+
+    std::vector<QRectF> strips;
+    for (const DrawOp& op : rig.printer->lastPage()) {
+      if (op.kind != DrawOp::Kind::Dots || op.dots.size() < 100) continue;
+      QRectF box;
+      for (const QPointF& d : op.dots) box |= QRectF(d, QSizeF(1, 1));
+      strips.push_back(box);
+    }
+    ASSERT_FALSE(strips.empty());
+    const QString text = test::PdfText(dir.file("out.pdf"));
+    EXPECT_TRUE(text.contains(QStringLiteral("31")));
+    if (row->family != Family::Trip) {
+      EXPECT_TRUE(text.contains(QString::fromUtf8("春分")));
+    }
+
+    const QRectF paint = rig.qprinter.pageLayout().paintRectPoints();
+    for (const char* tool : {"pdftoppm", "gs"}) {
+      SCOPED_TRACE(tool);
+      const int dpi = 60;
+      const QImage img = Render(QString::fromLatin1(tool), dpi, dir.file("out.pdf"), dir.file("page"));
+      ASSERT_FALSE(img.isNull());
+      const double k = dpi / 72.0;
+      auto px = [&](double twipsX, double twipsY) {
+        return QPoint(int((paint.left() + twipsX / 20) * k), int((paint.top() + twipsY / 20) * k));
+      };
+      for (const QRectF& strip : strips) {
+        const QRect r = QRect(px(strip.left(), strip.top()), px(strip.right(), strip.bottom())).adjusted(1, 1, -1, -1);
+        if (r.width() < 3 || r.height() < 3) continue;
+        // The tint the dots make (a sixth to a third here): a grey, not a bar.
+        const Ink ink = Measure(img, r.intersected(img.rect()));
+        EXPECT_GT(ink.median, 140);
+        EXPECT_LT(ink.median, 250);
+        EXPECT_LT(ink.dark, ink.pixels / 2);
+      }
     }
   }
 }
