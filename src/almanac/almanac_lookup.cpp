@@ -4,8 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
-#include <QStringDecoder>
-#include <QStringEncoder>
 #include <memory>
 #include <mutex>
 
@@ -99,51 +97,6 @@ class FieldReader {
   bool afterComma_ = false;
 };
 
-// Whole double-byte characters through the system codec, one converter per thread.
-QString DecodeDoubleBytes(QByteArrayView bytes) {
-  thread_local QStringDecoder decoder("windows-31j", QStringConverter::Flag::Stateless);
-  if (!decoder.isValid()) return DecodeCp932(bytes.toByteArray());
-  return decoder.decode(bytes);
-}
-
-QByteArray EncodeKey(const QString& key) {
-  thread_local QStringEncoder encoder("windows-31j", QStringConverter::Flag::Stateless);
-  if (!encoder.isValid()) return EncodeCp932(key);
-  return encoder.encode(key);
-}
-
-bool IsLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-bool IsTrailByte(unsigned char b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
-
-// Code page 932 text: single bytes as Windows reads them, double-byte characters
-// through the system codec, and every byte that starts no character as U+FFFD.
-QString DecodeField(QByteArrayView bytes) {
-  QString out;
-  out.reserve(bytes.size());
-  const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
-  const qsizetype n = bytes.size();
-  qsizetype i = 0;
-  while (i < n) {
-    const unsigned char c = b[i];
-    if (c < 0x80) {
-      out.append(QChar(c));
-      ++i;
-    } else if (c >= 0xA1 && c <= 0xDF) {
-      out.append(QChar(char16_t(0xFF61 + (c - 0xA1))));  // half-width katakana
-      ++i;
-    } else if (IsLeadByte(c) && i + 1 < n && IsTrailByte(b[i + 1])) {
-      qsizetype j = i + 2;
-      while (j + 1 < n && IsLeadByte(b[j]) && IsTrailByte(b[j + 1])) j += 2;
-      out.append(DecodeDoubleBytes(QByteArrayView(bytes.data() + i, j - i)));
-      i = j;
-    } else {
-      out.append(QChar(QChar::ReplacementCharacter));
-      ++i;
-    }
-  }
-  return out;
-}
-
 // The parsed file: its bytes and, for each pair of key fields, the first record that has them.
 // Keys are the fields' bytes: the key texts of a date (digits, "年", "月") have one code
 // page 932 form each, so equal bytes and equal decoded texts are the same test.
@@ -220,7 +173,7 @@ std::vector<AlmanacRecord> ParseAlmanacRecords(const QByteArray& bytes) {
   Fields f;
   while (reader.Next(f)) {
     AlmanacRecord r;
-    for (size_t i = 0; i < f.size(); ++i) r.fields[i] = DecodeField(f[i]);
+    for (size_t i = 0; i < f.size(); ++i) r.fields[i] = DecodeCp932(f[i]);
     records.push_back(std::move(r));
   }
   return records;
@@ -234,9 +187,9 @@ QString AlmanacDayKey(double day) { return PlainText(day); }
 
 std::optional<AlmanacTexts> FindAlmanacTexts(const QString& yearKey, const QString& dayKey) {
   const auto index = CurrentIndex();
-  const auto it = index->first.constFind(std::make_pair(EncodeKey(yearKey), EncodeKey(dayKey)));
+  const auto it = index->first.constFind(std::make_pair(EncodeCp932(yearKey), EncodeCp932(dayKey)));
   if (it == index->first.cend()) return std::nullopt;
-  return AlmanacTexts{DecodeField(it->sekki), DecodeField(it->lunarDate), DecodeField(it->rokuyo)};
+  return AlmanacTexts{DecodeCp932(it->sekki), DecodeCp932(it->lunarDate), DecodeCp932(it->rokuyo)};
 }
 
 void LookUpAlmanacDay(AlmanacDay& day) {
