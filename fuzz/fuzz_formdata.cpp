@@ -1,4 +1,6 @@
 // Formdata.dat: load, save, load again.
+#include <cmath>
+
 #include "fuzz_support.h"
 #include "printwindow/print_settings.h"
 
@@ -29,17 +31,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A file with nothing in it has nothing to write back.
   if (input.isEmpty()) FUZZ_CHECK(fuzz::ReadFile(Path()).isEmpty());
 
+  const QByteArray saved1 = fuzz::ReadFile(Path());
+  // A file the program could not read whole is never rewritten when nothing was set.
+  if (!complete) FUZZ_CHECK(saved1 == input);
+
   PrintSettings second;
   const bool completeAgain = LoadAndSave(second);
   const QByteArray saved2 = fuzz::ReadFile(Path());
+  // A run that sets nothing writes nothing new.
+  FUZZ_CHECK(saved2 == saved1);
   // A whole file stays whole, and what it held keeps its kind where the file form allows no other.
   if (complete) {
     FUZZ_CHECK(completeAgain);
     for (int i = 0; i < PrintSettings::kFieldCount; ++i) {
       const SettingValue& a = first.at(i);
       const SettingValue& b = second.at(i);
-      if (a.kind == SettingValue::Kind::Empty || a.kind == SettingValue::Kind::Bool) FUZZ_CHECK(b == a);
-      if (a.kind == SettingValue::Kind::Text) FUZZ_CHECK(b.kind == SettingValue::Kind::Text);
+      FUZZ_CHECK(b.kind == a.kind);
+      if (a.kind != SettingValue::Kind::Number || !std::isnan(a.number)) FUZZ_CHECK(b == a);
     }
   }
 

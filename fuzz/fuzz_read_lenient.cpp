@@ -11,6 +11,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const double v = ReadLenient(text);
   FUZZ_CHECK(!std::isnan(v));
   FUZZ_CHECK(IsWhole(v) == (std::isfinite(v) && std::floor(v) == v));
+  // The whole-number rule of the date boxes: a number the text calls whole is one.
+  const LenientNumber n = ReadLenientNumber(text);
+  FUZZ_CHECK(n.value == v);
+  if (n.whole) FUZZ_CHECK(IsWhole(n.value));
 
   // The blanks the reading skips may stand anywhere.
   QString spaced = text;

@@ -47,6 +47,10 @@ TEST(LenientReading, WholenessIsThatOfTheDigitsNotOfTheRoundedValue) {
   for (const char* text : {"1e999", "-1e400", "1e99999999999999999999", "5e-99999999999999999999"})
     EXPECT_FALSE(ReadLenientNumber(text).whole) << text;
   EXPECT_TRUE(std::isinf(ReadLenientNumber("1e999").value));
+  // So many hexadecimal digits that the value overflows.
+  const QString hugeHex = QStringLiteral("&H") + QString(300, u'F');
+  EXPECT_TRUE(std::isinf(ReadLenientNumber(hugeHex).value));
+  EXPECT_FALSE(ReadLenientNumber(hugeHex).whole);
 }
 
 TEST(StrictReading, AcceptsOnlyWholeNumbers) {

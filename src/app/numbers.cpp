@@ -79,9 +79,10 @@ LenientNumber ReadLenientNumber(const QString& text) {
     if (!IsSkippable(c)) s.push_back(c.unicode());
 
   if (s.size() >= 2 && s[0] == u'&') {
-    if (s[1] == u'H' || s[1] == u'h') return {ReadRadix(s, 2, 16), true};
-    if (s[1] == u'O' || s[1] == u'o') return {ReadRadix(s, 2, 8), true};
-    return {ReadRadix(s, 1, 8), true};  // "&17" reads as octal
+    // "&17" reads as octal; so many digits that the value overflows is no whole number.
+    const bool hex = s[1] == u'H' || s[1] == u'h', oct = s[1] == u'O' || s[1] == u'o';
+    const double v = ReadRadix(s, hex || oct ? 2 : 1, hex ? 16 : 8);
+    return {v, std::isfinite(v)};
   }
 
   std::string num;

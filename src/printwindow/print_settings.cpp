@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 
 #include "app/cp932.h"
 #include "app/file_replace.h"
@@ -207,7 +208,9 @@ StoredSettings ReadStoredSettings(const QString& dir) {
     out.unreadable = true;
     return out;
   }
-  const QByteArray bytes = f.read(kSettingsFileReadLimit + 1);
+  // One byte past the limit tells a file that is cut; a file's own size bounds the buffer.
+  const qint64 size = f.size();
+  const QByteArray bytes = f.read(size > 0 ? std::min<qint64>(size, kSettingsFileReadLimit) + 1 : kSettingsFileReadLimit + 1);
   const bool failed = f.error() != QFileDevice::NoError;
   f.close();
   if (failed) {

@@ -25,8 +25,8 @@ void RegisterFontSubstitutions();
 // The QFont for a spec (substitutions registered, size kept within 1..1000 points).
 QFont MakeQFont(const FontSpec& spec);
 
-// The font as the user sees it: the family the font system gives the spec's face (the
-// IPA font for "ＭＳ Ｐゴシック"), with the spec's style and size.
+// The font as the user sees it: the family the font system gives the named face (the
+// IPA font for "ＭＳ Ｐゴシック"), with the given style and size.
 QFont ShownQFont(const FontSpec& spec);
 
 }  // namespace tk
