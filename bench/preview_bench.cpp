@@ -110,7 +110,7 @@ BENCHMARK(BM_PrintTemplateToPdf)->DenseRange(1, 21)->Unit(benchmark::kMillisecon
 void BM_SpinClickToPicture(benchmark::State& state) {
   const int templateNo = int(state.range(0));
   PreviewRig rig(templateNo);
-  if (templateNo <= 4) rig.printer.setPageOrientation(QPageLayout::Landscape);
+  if (tk::FindLayout(templateNo)->landscapeButton()) rig.printer.setPageOrientation(QPageLayout::Landscape);
   rig.app->form5().Command13Click();
   tk::PreviewWindow& w = rig.app->form6();
   QCoreApplication::processEvents();
@@ -130,7 +130,7 @@ void BM_SpinClickToPicture(benchmark::State& state) {
     if (w.redraws() == before) state.SkipWithError("no redraw");
   }
 }
-BENCHMARK(BM_SpinClickToPicture)->Arg(3)->Arg(11)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SpinClickToPicture)->DenseRange(1, 21)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
