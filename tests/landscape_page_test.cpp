@@ -17,6 +17,7 @@ namespace tk {
 namespace {
 
 using test::AllDots;
+using test::DayNumbers;
 using test::DotsIn;
 using test::FindText;
 using test::OpsOf;
@@ -34,19 +35,6 @@ void Draw(AppState& st, RecordingSurface& s, DayMarking v = DayMarking::SatRed,
   DrawLandscapePage(st, s, MonthGridMarking(v), outline);
 }
 
-// Day number -> its op: the numbers are the texts " d " at size S + 1.
-std::map<int, const DrawOp*> DayNumbers(const DisplayList& ops, double size) {
-  std::map<int, const DrawOp*> out;
-  for (const DrawOp& op : ops) {
-    if (op.kind != DrawOp::Kind::Text || op.font.size != size) continue;
-    if (op.text.size() < 3 || !op.text.startsWith(u' ') || !op.text.endsWith(u' ')) continue;
-    bool ok = false;
-    const int d = op.text.trimmed().toInt(&ok);
-    if (ok) out[d] = &op;
-  }
-  return out;
-}
-
 // Horizontal rules across the whole grid (x 4 to 123 from the line origin), by row.
 std::vector<double> GridRules(const DisplayList& ops, double LX) {
   std::vector<double> out;
@@ -57,14 +45,7 @@ std::vector<double> GridRules(const DisplayList& ops, double LX) {
   return out;
 }
 
-class LandscapePageTest : public testing::Test {
- protected:
-  void SetUp() override {
-    dir.CopyData("YMDSEKROK.txt");
-    WriteHolidays(dir, "Saizitsu.dat", {{2024, 3, 20}});
-  }
-  test::WorkDir dir;
-};
+using LandscapePageTest = test::MonthPageTest;
 
 TEST_F(LandscapePageTest, March2024TitleHeaderAndCells) {
   AppState st = PageState(2024, 3);
@@ -217,12 +198,7 @@ TEST_F(LandscapePageTest, FrameRulesAndFooterOfMarch2024) {
   }
 
   // Footer: X + 117 - 1 at S 15, half a row below the frame, 10 points.
-  const size_t n = ops.size();
-  EXPECT_EQ(ops[n - 3].text + ops[n - 2].text + ops[n - 1].text, " 2024. 3");
-  EXPECT_NEAR(ops[n - 3].col(), X + 116, 1e-4);
-  EXPECT_NEAR(ops[n - 3].row(), F + 0.5, 1e-4);
-  EXPECT_EQ(ops[n - 3].font.size, 10);
-  EXPECT_EQ(ops[n - 3].colour, ColourBlack);
+  test::ExpectFooter(ops, " 2024. 3", X + 116, F + 0.5);
   EXPECT_EQ(s.GetForeColour(), ColourBlack);
 }
 
@@ -468,21 +444,9 @@ TEST_F(LandscapePageTest, EveryDayStaysInsideItsRowAndTheFrameForEveryAcceptedMo
       EXPECT_NEAR(F, Y + 8 + rows * h + 0.08, 0.01);  // 0.08 below the last row with a 16-point line
       const auto numbers = DayNumbers(s.ops(), 16);
       ASSERT_EQ(int(numbers.size()), days);
-      for (const auto& [d, op] : numbers) {
-        const int w = (st.month.firstWeekday + d - 1) / 7 + 1;
-        const double top = Y + 8 + (w - 1) * h;
-        EXPECT_GE(op->row(), top) << d;
-        EXPECT_LT(op->row() + 16.0 / 12, top + h) << d;
-      }
+      test::ExpectDaysInsideRows(numbers, st.month.firstWeekday, Y + 8, h, 16);
       // Moon pictures and moon ages stay above the frame bottom.
-      for (const DrawOp& op : s.ops()) {
-        if (op.kind == DrawOp::Kind::Text && op.font.size == 6) {
-          EXPECT_LT(op.row() + 0.5, F);
-        }
-        if (op.kind == DrawOp::Kind::Arc) {
-          EXPECT_LT(op.row() + 0.8, F + 1e-4);
-        }
-      }
+      test::ExpectMoonsAbove(s.ops(), F);
     }
   }
 }

@@ -188,12 +188,7 @@ TEST_F(PortraitPageTest, RowsOfMarch2024OnBothPapers) {
       EXPECT_NEAR(c->row(), Y + 4.5, 1e-4);
       EXPECT_NEAR(c->row2(), bottom, 1e-4);
     }
-    const size_t n = ops.size();
-    EXPECT_EQ(ops[n - 3].text + ops[n - 2].text + ops[n - 1].text, "2024.3");
-    EXPECT_NEAR(ops[n - 3].col(), X + 78, 1e-4);
-    EXPECT_NEAR(ops[n - 3].row(), bottom + 0.5, 1e-4);
-    EXPECT_EQ(ops[n - 3].font.size, 10);
-    EXPECT_EQ(ops[n - 3].colour, ColourBlack);
+    test::ExpectFooter(ops, "2024.3", X + 78, bottom + 0.5);
     EXPECT_NEAR(bottom + 0.5 - Y, paper ? 67.0 : 60.8, 1e-9);
 
     // Moon boxes centred on L + 80, p × d + 3.6 (A4) or + 3.5 (tall).

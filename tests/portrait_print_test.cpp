@@ -48,8 +48,7 @@ const Twin kTwins[] = {
 std::vector<MsgResult> EverythingOn(bool tall) { return {tall ? N : Y, Y, N, N, N, N, Y}; }
 
 void MonthAndSettings(AppState& st, int year = 2024, int month = 3) {
-  st.selection = {double(year), float(month), QString::number(year), QString::number(month)};
-  test::CommonPrintSettings(st.settings, QStringLiteral("ＭＳ 明朝"));
+  test::PrintMonth(st, year, month, QStringLiteral("ＭＳ 明朝"), false);
 }
 
 using test::FindWord;

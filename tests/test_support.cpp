@@ -64,6 +64,15 @@ void CommonPrintSettings(PrintSettings& s, const QString& face) {
   s.frameNone = SettingValue::Num(0);
 }
 
+void PrintMonth(AppState& st, int year, int month, const QString& face, bool boxes) {
+  if (boxes) {
+    st.boxes.form1Text1 = QString::number(year);
+    st.boxes.form1Text2 = QString::number(month);
+  }
+  st.selection = {double(year), float(month), QString::number(year), QString::number(month)};
+  CommonPrintSettings(st.settings, face);
+}
+
 size_t CountOps(const DisplayList& ops, DrawOp::Kind kind) {
   size_t n = 0;
   for (const DrawOp& op : ops) n += op.kind == kind;
@@ -120,6 +129,69 @@ std::map<int, const DrawOp*> Days(const DisplayList& ops) {
     if (ok) out[d] = &op;
   }
   return out;
+}
+
+std::map<int, const DrawOp*> DayNumbers(const DisplayList& ops, double size) {
+  std::map<int, const DrawOp*> out;
+  for (const DrawOp& op : ops) {
+    if (op.kind != DrawOp::Kind::Text || op.font.size != size) continue;
+    if (op.text.size() < 3 || !op.text.startsWith(u' ') || !op.text.endsWith(u' ')) continue;
+    bool ok = false;
+    const int d = op.text.trimmed().toInt(&ok);
+    if (ok) out[d] = &op;
+  }
+  return out;
+}
+
+void ExpectDaysInsideRows(const std::map<int, const DrawOp*>& numbers, int firstWeekday, double top, double h,
+                          double size) {
+  for (const auto& [d, op] : numbers) {
+    const int w = (firstWeekday + d - 1) / 7 + 1;
+    const double rowTop = top + (w - 1) * h;
+    EXPECT_GE(op->row(), rowTop) << d;
+    EXPECT_LT(op->row() + size / 12, rowTop + h) << d;
+  }
+}
+
+void ExpectMoonsAbove(const DisplayList& ops, double bottom) {
+  for (const DrawOp& op : ops) {
+    if (op.kind == DrawOp::Kind::Text && op.font.size == 6) {
+      EXPECT_LT(op.row() + 0.5, bottom);
+    }
+    if (op.kind == DrawOp::Kind::Arc) {
+      EXPECT_LT(op.row() + 0.8, bottom + 1e-4);
+    }
+  }
+}
+
+Colour TextColour(const DisplayList& ops, const QString& text, double size) {
+  for (const DrawOp& op : ops)
+    if (op.kind == DrawOp::Kind::Text && (size <= 0 || op.font.size == size) && op.text == text) return op.colour;
+  return Colour(0x123456);
+}
+
+void ExpectNovember2024Colours(const DisplayList& ops, Colour saturday, Colour sunday, Colour holiday,
+                               double size) {
+  EXPECT_EQ(TextColour(ops, " 2 ", size), saturday);
+  EXPECT_EQ(TextColour(ops, " 10 ", size), sunday);
+  EXPECT_EQ(TextColour(ops, " 4 ", size), holiday);
+  EXPECT_EQ(TextColour(ops, " 23 ", size), holiday);
+  EXPECT_EQ(TextColour(ops, " 5 ", size), ColourBlack);
+}
+
+void ExpectPreviewMatchesPrint(Rig& rig) {
+  EXPECT_EQ(TextsAndColours(rig.printer->lastPage()), TextsAndColours(rig.canvas->ops()));
+  EXPECT_EQ(CountOps(rig.canvas->ops(), DrawOp::Kind::Box), CountOps(rig.printer->lastPage(), DrawOp::Kind::Box) + 30);
+}
+
+void ExpectFooter(const DisplayList& ops, const QString& text, double x, double y) {
+  ASSERT_GE(ops.size(), 3u);
+  const size_t n = ops.size();
+  EXPECT_EQ(ops[n - 3].text + ops[n - 2].text + ops[n - 1].text, text);
+  EXPECT_NEAR(ops[n - 3].col(), x, 1e-4);
+  EXPECT_NEAR(ops[n - 3].row(), y, 1e-4);
+  EXPECT_EQ(ops[n - 3].font.size, 10);
+  EXPECT_EQ(ops[n - 3].colour, ColourBlack);
 }
 
 std::vector<const DrawOp*> TextsOnRow(const DisplayList& ops, double row) {

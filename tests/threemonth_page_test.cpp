@@ -16,6 +16,7 @@ namespace tk {
 namespace {
 
 using test::AllDots;
+using test::DayNumbers;
 using test::DotsIn;
 using test::FindText;
 using test::OpsOf;
@@ -46,14 +47,6 @@ const DrawOp* TextAt(const DisplayList& ops, const QString& text, double x, doub
   return nullptr;
 }
 
-// Day number -> its op: the texts " d " at size S + 1.
-std::map<int, const DrawOp*> DayNumbers(const DisplayList& ops, double size) {
-  std::map<int, const DrawOp*> out;
-  for (const auto& [d, op] : test::Days(ops))
-    if (op->font.size == size) out[d] = op;
-  return out;
-}
-
 // Horizontal rules reaching the grid's right side (LX + 88.2), by row, with their left end.
 std::vector<std::pair<double, double>> GridRules(const DisplayList& ops, double LX) {
   std::vector<std::pair<double, double>> out;
@@ -64,14 +57,7 @@ std::vector<std::pair<double, double>> GridRules(const DisplayList& ops, double 
   return out;
 }
 
-class ThreeMonthPageTest : public testing::Test {
- protected:
-  void SetUp() override {
-    dir.CopyData("YMDSEKROK.txt");
-    WriteHolidays(dir, "Saizitsu.dat", {{2024, 3, 20}});
-  }
-  test::WorkDir dir;
-};
+using ThreeMonthPageTest = test::MonthPageTest;
 
 TEST_F(ThreeMonthPageTest, March2024HeadingAndCells) {
   AppState st = PageState(2024, 3);
@@ -225,12 +211,7 @@ TEST_F(ThreeMonthPageTest, FrameRulesAndFooterOfMarch2024) {
   }
 
   // Footer: X + 77 - 1 at S 15, half a row below the frame, 10 points.
-  const size_t n = ops.size();
-  EXPECT_EQ(ops[n - 3].text + ops[n - 2].text + ops[n - 1].text, " 2024. 3");
-  EXPECT_NEAR(ops[n - 3].col(), X + 76, 1e-4);
-  EXPECT_NEAR(ops[n - 3].row(), B + 0.5, 1e-4);
-  EXPECT_EQ(ops[n - 3].font.size, 10);
-  EXPECT_EQ(ops[n - 3].colour, ColourBlack);
+  test::ExpectFooter(ops, " 2024. 3", X + 76, B + 0.5);
   EXPECT_FALSE(s.font().underline);
 }
 
@@ -307,20 +288,8 @@ TEST_F(ThreeMonthPageTest, RowHeightsAndFrameFollowTheMonthForEveryAcceptedMonth
       EXPECT_NEAR(B, Y + 28 + rows * h + 0.078, 0.01);
       const auto numbers = DayNumbers(s.ops(), 16);
       ASSERT_EQ(int(numbers.size()), days);
-      for (const auto& [d, op] : numbers) {
-        const int w = (st.month.firstWeekday + d - 1) / 7 + 1;
-        const double top = Y + 28 + (w - 1) * h;
-        EXPECT_GE(op->row(), top) << d;
-        EXPECT_LT(op->row() + 16.0 / 12, top + h) << d;
-      }
-      for (const DrawOp& op : s.ops()) {
-        if (op.kind == DrawOp::Kind::Text && op.font.size == 6) {
-          EXPECT_LT(op.row() + 0.5, B);
-        }
-        if (op.kind == DrawOp::Kind::Arc) {
-          EXPECT_LT(op.row() + 0.8, B + 1e-4);
-        }
-      }
+      test::ExpectDaysInsideRows(numbers, st.month.firstWeekday, Y + 28, h, 16);
+      test::ExpectMoonsAbove(s.ops(), B);
     }
   }
 }
