@@ -279,26 +279,7 @@ TEST_F(LandscapePageTest, FirstRowLowerLinesFollowWeekRowsOthersFollowRowStep) {
 
 TEST_F(LandscapePageTest, DayMarkingTableOfTheFourTemplates) {
   // November 2024 (five rows 7.6 high, the 1st a Friday) with small holiday lists.
-  WriteHolidays(dir, "Saizitsu.dat", {{2024, 11, 23}, {2024, 11, 13}});
-  WriteHolidays(dir, "Kyuzitsu.dat", {{2024, 11, 9}, {2024, 11, 13}, {2024, 11, 17}, {2024, 11, 21}});
-  enum Mark { Plain, Strip };
-  struct Day {
-    int day, c, w;
-    const char* what;
-    Colour satRed, satBlue;
-    Mark shadeSatHol, shadeHol;
-  };
-  const Day table[] = {
-      {5, 2, 2, "Tuesday", ColourBlack, ColourBlack, Plain, Plain},
-      {2, 6, 1, "Saturday", ColourRed, ColourBlue, Strip, Plain},
-      {3, 0, 2, "Sunday", ColourRed, ColourRed, Strip, Strip},
-      {9, 6, 2, "Saturday, special", ColourOrange, ColourOrange, Strip, Strip},
-      {23, 6, 4, "Saturday, national", ColourMagenta, ColourMagenta, Strip, Strip},
-      {13, 3, 3, "Wednesday in both lists", ColourMagenta, ColourMagenta, Strip, Strip},
-      {17, 0, 4, "Sunday, special", ColourOrange, ColourOrange, Strip, Strip},
-      {21, 4, 4, "Thursday, special", ColourOrange, ColourOrange, Strip, Strip},
-      {30, 6, 5, "Saturday, last row", ColourRed, ColourBlue, Strip, Plain},
-  };
+  test::WriteNovember2024Holidays(dir);
   for (DayMarking v : {DayMarking::SatRed, DayMarking::SatBlue, DayMarking::ShadeSatHol,
                              DayMarking::ShadeHol}) {
     SCOPED_TRACE(int(v));
@@ -315,27 +296,20 @@ TEST_F(LandscapePageTest, DayMarkingTableOfTheFourTemplates) {
     EXPECT_EQ(sun->colour, ColourRed);
     EXPECT_EQ(sat->colour, ColourBlue);
     size_t shaded = 0;
-    for (const Day& d : table) {
+    for (const test::MarkedDay& d : test::kNovember2024Days) {
       SCOPED_TRACE(d.what);
-      const bool shades = v == DayMarking::ShadeSatHol || v == DayMarking::ShadeHol;
-      const Colour expected = v == DayMarking::SatRed    ? d.satRed
-                              : v == DayMarking::SatBlue ? d.satBlue
-                                                               : ColourBlack;
-      EXPECT_EQ(days.at(d.day)->colour, expected);
-      const Mark mark = !shades ? Plain : v == DayMarking::ShadeSatHol ? d.shadeSatHol : d.shadeHol;
+      EXPECT_EQ(days.at(d.day)->colour, d.colour(v));
+      const bool strip = d.strip(v);
       const double top = 8 + (d.w - 1) * 7.6;
       const size_t dots = DotsIn(s.ops(), LX + 17 * d.c + 4, Y + top, LX + 17 * d.c + 21, Y + top + 1.3);
       // A strip selected for two or three reasons is drawn once.
       const size_t one = (d.c <= 2 ? 170u : 171u) * (d.w <= 4 ? 26u : 27u);
-      EXPECT_EQ(dots, mark == Strip ? one : 0u);
-      if (mark == Strip) ++shaded;
+      EXPECT_EQ(dots, strip ? one : 0u);
+      if (strip) ++shaded;
     }
     // No other strip than those of the shaded days of the month.
-    std::vector<int> shadedDays;
-    if (v == DayMarking::ShadeSatHol) shadedDays = {2, 3, 9, 10, 13, 16, 17, 21, 23, 24, 30};
-    if (v == DayMarking::ShadeHol) shadedDays = {3, 9, 10, 13, 17, 21, 23, 24};
     size_t total = 0;
-    for (int d : shadedDays) {
+    for (int d : test::November2024ShadedDays(v)) {
       const int c = (5 + d - 1) % 7, w = (5 + d - 1) / 7 + 1;
       total += (c <= 2 ? 170u : 171u) * (w <= 4 ? 26u : 27u);
     }

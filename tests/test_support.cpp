@@ -131,6 +131,38 @@ std::map<int, const DrawOp*> Days(const DisplayList& ops) {
   return out;
 }
 
+void WriteNovember2024Holidays(const WorkDir& dir) {
+  WriteHolidays(dir, "Saizitsu.dat", {{2024, 11, 23}, {2024, 11, 13}});
+  WriteHolidays(dir, "Kyuzitsu.dat", {{2024, 11, 9}, {2024, 11, 13}, {2024, 11, 17}, {2024, 11, 21}});
+}
+
+const MarkedDay kNovember2024Days[9] = {
+    {5, 2, 2, "Tuesday", ColourBlack, ColourBlack, MarkedDay::Plain, MarkedDay::Plain},
+    {2, 6, 1, "Saturday", ColourRed, ColourBlue, MarkedDay::Strip, MarkedDay::Plain},
+    {3, 0, 2, "Sunday", ColourRed, ColourRed, MarkedDay::Strip, MarkedDay::Strip},
+    {9, 6, 2, "Saturday, special", ColourOrange, ColourOrange, MarkedDay::Strip, MarkedDay::Strip},
+    {23, 6, 4, "Saturday, national", ColourMagenta, ColourMagenta, MarkedDay::Strip, MarkedDay::Strip},
+    {13, 3, 3, "Wednesday in both lists", ColourMagenta, ColourMagenta, MarkedDay::Strip, MarkedDay::Strip},
+    {17, 0, 4, "Sunday, special", ColourOrange, ColourOrange, MarkedDay::Strip, MarkedDay::Strip},
+    {21, 4, 4, "Thursday, special", ColourOrange, ColourOrange, MarkedDay::Strip, MarkedDay::Strip},
+    {30, 6, 5, "Saturday, last row", ColourRed, ColourBlue, MarkedDay::Strip, MarkedDay::Plain},
+};
+
+Colour MarkedDay::colour(DayMarking v) const {
+  return v == DayMarking::SatRed ? satRed : v == DayMarking::SatBlue ? satBlue : ColourBlack;
+}
+
+bool MarkedDay::strip(DayMarking v) const {
+  const Mark mark = v == DayMarking::ShadeSatHol ? shadeSatHol : v == DayMarking::ShadeHol ? shadeHol : Plain;
+  return mark == Strip;
+}
+
+std::vector<int> November2024ShadedDays(DayMarking v) {
+  if (v == DayMarking::ShadeSatHol) return {2, 3, 9, 10, 13, 16, 17, 21, 23, 24, 30};
+  if (v == DayMarking::ShadeHol) return {3, 9, 10, 13, 17, 21, 23, 24};
+  return {};
+}
+
 std::map<int, const DrawOp*> DayNumbers(const DisplayList& ops, double size) {
   std::map<int, const DrawOp*> out;
   for (const DrawOp& op : ops) {

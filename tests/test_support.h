@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "render/common/day_marking.h"
 #include "render/common/dialogs.h"
 #include "render/common/surfaces.h"
 
@@ -126,6 +127,25 @@ std::set<std::pair<int, int>> ShadedCells(const DisplayList& ops, double left, d
                                           double rowHeight);
 // Every text with its colour, in drawing order.
 QStringList TextsAndColours(const DisplayList& ops);
+
+// November 2024 (five rows, the 1st a Friday) with small holiday lists: the 13th and
+// 23rd national holidays, the 9th, 13th, 17th and 21st special ones.
+void WriteNovember2024Holidays(const WorkDir& dir);
+// Days of that month, their cell (column from 0, week row from 1), the colour of their
+// number in the two colour templates and whether the two shading templates shade them.
+struct MarkedDay {
+  enum Mark { Plain, Strip };
+  int day, c, w;
+  const char* what;
+  Colour satRed, satBlue;
+  Mark shadeSatHol, shadeHol;
+  // The number's colour and whether the date strip is shaded, in this template.
+  Colour colour(DayMarking v) const;
+  bool strip(DayMarking v) const;
+};
+extern const MarkedDay kNovember2024Days[9];
+// Every day of that month the template shades.
+std::vector<int> November2024ShadedDays(DayMarking v);
 
 // The day numbers (" d ") drawn at this point size.
 std::map<int, const DrawOp*> DayNumbers(const DisplayList& ops, double size);

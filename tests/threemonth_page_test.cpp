@@ -307,26 +307,7 @@ TEST(ThreeMonthRows, RowStepByTheMonthsShape) {
 
 TEST_F(ThreeMonthPageTest, DayMarkingTableOfTheFourTemplates) {
   // November 2024 (five rows 7.6 high, the 1st a Friday) with small holiday lists.
-  WriteHolidays(dir, "Saizitsu.dat", {{2024, 11, 23}, {2024, 11, 13}});
-  WriteHolidays(dir, "Kyuzitsu.dat", {{2024, 11, 9}, {2024, 11, 13}, {2024, 11, 17}, {2024, 11, 21}});
-  enum Mark { Plain, Strip };
-  struct Day {
-    int day, c, w;
-    const char* what;
-    Colour satRed, satBlue;
-    Mark shadeSatHol, shadeHol;
-  };
-  const Day table[] = {
-      {5, 2, 2, "Tuesday", ColourBlack, ColourBlack, Plain, Plain},
-      {2, 6, 1, "Saturday", ColourRed, ColourBlue, Strip, Plain},
-      {3, 0, 2, "Sunday", ColourRed, ColourRed, Strip, Strip},
-      {9, 6, 2, "Saturday, special", ColourOrange, ColourOrange, Strip, Strip},
-      {23, 6, 4, "Saturday, national", ColourMagenta, ColourMagenta, Strip, Strip},
-      {13, 3, 3, "Wednesday in both lists", ColourMagenta, ColourMagenta, Strip, Strip},
-      {17, 0, 4, "Sunday, special", ColourOrange, ColourOrange, Strip, Strip},
-      {21, 4, 4, "Thursday, special", ColourOrange, ColourOrange, Strip, Strip},
-      {30, 6, 5, "Saturday, last row", ColourRed, ColourBlue, Strip, Plain},
-  };
+  test::WriteNovember2024Holidays(dir);
   // Dots of one strip: 121 columns in columns 0, 5 and 6, 120 in 1 to 4; 26 rows in
   // week row 1, 27 below.
   auto stripDots = [](int c, int w) { return size_t(c == 0 || c >= 5 ? 121 : 120) * (w == 1 ? 26 : 27); };
@@ -340,21 +321,15 @@ TEST_F(ThreeMonthPageTest, DayMarkingTableOfTheFourTemplates) {
     const auto days = DayNumbers(s.ops(), 16);
     EXPECT_EQ(FindText(s.ops(), "Sun")->colour, ColourRed);
     EXPECT_EQ(FindText(s.ops(), "Sat")->colour, ColourBlue);
-    const bool shades = v == DayMarking::ShadeSatHol || v == DayMarking::ShadeHol;
-    for (const Day& d : table) {
+    for (const test::MarkedDay& d : test::kNovember2024Days) {
       SCOPED_TRACE(d.what);
-      const Colour expected = v == DayMarking::SatRed ? d.satRed : v == DayMarking::SatBlue ? d.satBlue : ColourBlack;
-      EXPECT_EQ(days.at(d.day)->colour, expected);
-      const Mark mark = !shades ? Plain : v == DayMarking::ShadeSatHol ? d.shadeSatHol : d.shadeHol;
+      EXPECT_EQ(days.at(d.day)->colour, d.colour(v));
       const double top = Y + 28 + (d.w - 1) * 7.6;
       const size_t dots = DotsIn(s.ops(), LX + 12 * d.c + 4.2, top, LX + 12 * d.c + 16.2, top + 1.3);
-      EXPECT_EQ(dots, mark == Strip ? stripDots(d.c, d.w) : 0u);
+      EXPECT_EQ(dots, d.strip(v) ? stripDots(d.c, d.w) : 0u);
     }
-    std::vector<int> shadedDays;
-    if (v == DayMarking::ShadeSatHol) shadedDays = {2, 3, 9, 10, 13, 16, 17, 21, 23, 24, 30};
-    if (v == DayMarking::ShadeHol) shadedDays = {3, 9, 10, 13, 17, 21, 23, 24};
     size_t total = 0;
-    for (int d : shadedDays) total += stripDots((5 + d - 1) % 7, (5 + d - 1) / 7 + 1);
+    for (int d : test::November2024ShadedDays(v)) total += stripDots((5 + d - 1) % 7, (5 + d - 1) / 7 + 1);
     EXPECT_EQ(AllDots(s.ops()), total);
   }
 }
