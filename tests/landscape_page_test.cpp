@@ -187,9 +187,7 @@ TEST_F(LandscapePageTest, FrameRulesAndFooterOfMarch2024) {
   for (size_t i = 0; i < rules.size(); ++i) EXPECT_NEAR(rules[i], expected[i], 1e-4) << i;
 
   // Column rules from the top of the header band to the frame bottom.
-  std::vector<const DrawOp*> columns;
-  for (const DrawOp* l : OpsOf(ops, DrawOp::Kind::Line))
-    if (std::abs(l->col() - l->col2()) < 1e-9 && l->row2() - l->row() > 30) columns.push_back(l);
+  const auto columns = test::VerticalRules(ops, 30);
   ASSERT_EQ(columns.size(), 6u);
   for (int c = 1; c <= 6; ++c) {
     EXPECT_NEAR(columns[c - 1]->col(), LX + 4 + 17 * c, 1e-4);

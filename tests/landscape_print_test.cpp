@@ -101,9 +101,7 @@ TEST(LandscapePrint, FailuresDropTheWholeJobAndAreTold) {
     EXPECT_EQ(rig.dialogs.printDialogs, c.printDialogs);
     EXPECT_EQ(test::NoticeText(rig.dialogs), PrintStoppedText(c.reason));
     EXPECT_EQ(rig.dialogs.shown.back().icon, MsgIcon::Warning);
-    EXPECT_EQ(rig.printer->pagesPrinted(), 0);
-    EXPECT_FALSE(rig.printer->HasPendingPage());
-    EXPECT_FALSE(dir.Exists("out.pdf"));
+    test::ExpectNothingPrinted(rig, dir);
   }
 }
 

@@ -178,9 +178,7 @@ TEST_F(PortraitPageTest, RowsOfMarch2024OnBothPapers) {
     for (int k = 1; k <= 30; ++k) EXPECT_NEAR(rules[k - 1], Y + p * k + 4.5, 1e-4) << k;
 
     // Column rules at 26 and 64 from the top of the list to its bottom; then the footer.
-    std::vector<const DrawOp*> columns;
-    for (const DrawOp* l : OpsOf(ops, DrawOp::Kind::Line))
-      if (std::abs(l->col() - l->col2()) < 1e-9 && l->row2() - l->row() > 10) columns.push_back(l);
+    const auto columns = test::VerticalRules(ops, 10);
     ASSERT_EQ(columns.size(), 2u);
     EXPECT_NEAR(columns[0]->col(), L + 26, 1e-4);
     EXPECT_NEAR(columns[1]->col(), L + 64, 1e-4);

@@ -128,9 +128,7 @@ TEST(PortraitPrint, FailuresDropTheWholeJobAndAreTold) {
     EXPECT_FALSE(RunPrinterJob(rig.c(), {PrintPortraitMarkSatHol}));
     EXPECT_EQ(test::NoticeText(rig.dialogs), PrintStoppedText(c.reason));
     EXPECT_EQ(rig.dialogs.shown.back().icon, MsgIcon::Warning);
-    EXPECT_EQ(rig.printer->pagesPrinted(), 0);
-    EXPECT_FALSE(rig.printer->HasPendingPage());
-    EXPECT_FALSE(dir.Exists("out.pdf"));
+    test::ExpectNothingPrinted(rig, dir);
   }
 
   // The moon alone needs no almanac file.

@@ -211,6 +211,12 @@ void ExpectNovember2024Colours(const DisplayList& ops, Colour saturday, Colour s
   EXPECT_EQ(TextColour(ops, " 5 ", size), ColourBlack);
 }
 
+void ExpectNothingPrinted(Rig& rig, const WorkDir& dir) {
+  EXPECT_EQ(rig.printer->pagesPrinted(), 0);
+  EXPECT_FALSE(rig.printer->HasPendingPage());
+  EXPECT_FALSE(dir.Exists("out.pdf"));
+}
+
 void ExpectPreviewMatchesPrint(Rig& rig) {
   EXPECT_EQ(TextsAndColours(rig.printer->lastPage()), TextsAndColours(rig.canvas->ops()));
   EXPECT_EQ(CountOps(rig.canvas->ops(), DrawOp::Kind::Box), CountOps(rig.printer->lastPage(), DrawOp::Kind::Box) + 30);
@@ -261,6 +267,13 @@ size_t DotsIn(const DisplayList& ops, double x1, double y1, double x2, double y2
         if (x >= x1 - 1e-4 && x <= x2 + 1e-4 && y >= y1 - 1e-4 && y <= y2 + 1e-4) ++n;
       }
   return n;
+}
+
+std::vector<const DrawOp*> VerticalRules(const DisplayList& ops, double minLength) {
+  std::vector<const DrawOp*> out;
+  for (const DrawOp* l : OpsOf(ops, DrawOp::Kind::Line))
+    if (std::abs(l->col() - l->col2()) < 1e-9 && l->row2() - l->row() > minLength) out.push_back(l);
+  return out;
 }
 
 size_t AllDots(const DisplayList& ops) { return DotsIn(ops, -1e300, -1e300, 1e300, 1e300); }

@@ -117,6 +117,8 @@ QString Joined(const std::vector<const DrawOp*>& ops);
 const DrawOp* FindText(const DisplayList& ops, const QString& text, size_t nth = 0);
 // The ops of one kind, in drawing order.
 std::vector<const DrawOp*> OpsOf(const DisplayList& ops, DrawOp::Kind kind);
+// The vertical lines longer than minLength rows, in drawing order.
+std::vector<const DrawOp*> VerticalRules(const DisplayList& ops, double minLength);
 // How many dots lie in the rectangle (character cells, edges included).
 size_t DotsIn(const DisplayList& ops, double x1, double y1, double x2, double y2);
 size_t AllDots(const DisplayList& ops);
@@ -190,6 +192,9 @@ struct Rig {
   AppContext& c() { return *ctx; }
   void SetLandscape(bool landscape);
 };
+
+// The job left no page: none printed, none pending, no PDF file in the folder.
+void ExpectNothingPrinted(Rig& rig, const WorkDir& dir);
 
 // The printer and the canvas drew the same texts in the same colours; the canvas adds
 // the outline square of each of the month's 30 moons.

@@ -200,9 +200,7 @@ TEST_F(ThreeMonthPageTest, FrameRulesAndFooterOfMarch2024) {
   }
 
   // Six column rules from the header band's top to the frame bottom.
-  std::vector<const DrawOp*> columns;
-  for (const DrawOp* l : OpsOf(ops, DrawOp::Kind::Line))
-    if (std::abs(l->col() - l->col2()) < 1e-9 && l->row2() - l->row() > 30) columns.push_back(l);
+  const auto columns = test::VerticalRules(ops, 30);
   ASSERT_EQ(columns.size(), 6u);
   for (int c = 1; c <= 6; ++c) {
     EXPECT_NEAR(columns[c - 1]->col(), LX + 4.2 + 12 * c, 1e-4);

@@ -81,9 +81,7 @@ TEST(ThreeMonthPrint, JobIsOneUnitWhateverStopsIt) {
       EXPECT_FALSE(RunPrinterJob(rig.c(), {renderer}));
       EXPECT_EQ(rig.dialogs.printDialogs, c.printDialogs);
       EXPECT_EQ(Notice(rig.dialogs), c.reason.isEmpty() ? QString() : PrintStoppedText(c.reason));
-      EXPECT_EQ(rig.printer->pagesPrinted(), 0);
-      EXPECT_FALSE(rig.printer->HasPendingPage());
-      EXPECT_FALSE(dir.Exists("out.pdf"));
+      test::ExpectNothingPrinted(rig, dir);
       EXPECT_FALSE(rig.state.rendering);
       // The chosen month, not a neighbour, stays in the selection.
       EXPECT_EQ(rig.state.selection.calendarMonth, 3);

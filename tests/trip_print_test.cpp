@@ -124,9 +124,7 @@ TEST(TripPrint, FailuresDropTheJobAndAreToldCancelIsSilent) {
     if (!c.notice.isEmpty()) {
       EXPECT_EQ(rig.dialogs.shown.back().icon, MsgIcon::Warning);
     }
-    EXPECT_EQ(rig.printer->pagesPrinted(), 0);
-    EXPECT_FALSE(rig.printer->HasPendingPage());
-    EXPECT_FALSE(dir.Exists("out.pdf"));
+    test::ExpectNothingPrinted(rig, dir);
   }
 }
 
