@@ -121,6 +121,13 @@ void WeekdayHeader(DrawingSurface& s, const HeadingStyle& style, const std::arra
   }
 }
 
+void MonthGridWeekdayHeader(DrawingSurface& s, const HeadingStyle& style, const std::array<double, 7>& baseX,
+                            double X, double top, double S) {
+  std::array<double, 7> x;
+  for (int c = 0; c <= 6; ++c) x[c] = X + baseX[c] - 0.129 * S + 1.42;
+  WeekdayHeader(s, style, x, top - 0.05 * S + 0.85, float(S + 1));
+}
+
 // ---- name field ------------------------------------------------------------
 
 void NameField(DrawingSurface& s, const PrintSettings& settings, const HeadingStyle& style, const NameFieldPlace& p) {

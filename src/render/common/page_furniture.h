@@ -95,6 +95,10 @@ void PrintTitle(DrawingSurface& surface, const HeadingStyle& style, const QStrin
 // the cursor staying after each. The fore colour is left blue.
 void WeekdayHeader(DrawingSurface& surface, const HeadingStyle& style, const std::array<double, 7>& x, double y,
                    float size);
+// The header of the large month grids: column c at X + baseX[c] - 0.129 S + 1.42 on the
+// line top - 0.05 S + 0.85, in S + 1 points.
+void MonthGridWeekdayHeader(DrawingSurface& surface, const HeadingStyle& style, const std::array<double, 7>& baseX,
+                            double X, double top, double S);
 
 // ---- name field ------------------------------------------------------------
 
