@@ -48,6 +48,14 @@ void ThickFrame(DrawingSurface& surface, double x1, double y1, double x2, double
 // when given, else at x2), or with none only its top and bottom rules.
 void DrawGridFrame(DrawingSurface& surface, const FrameStyle& style, double x1, double y1, double x2, double y2,
                    const std::optional<CompanionRule>& companion, std::optional<double> boxX2 = std::nullopt);
+// The rules of week rows 2 to 6 of a month grid, from left to right: each row's top
+// (rowTop + r h) and band rule (bandTop + r h), stopping at the first row whose next
+// row would start at or below rowLimit.
+void WeekRowRules(DrawingSurface& surface, double left, double right, double rowTop, double bandTop, double h,
+                  double rowLimit);
+// The six column rules of a month grid, column c at LX + hs (firstX + width c), from y1
+// down to y2.
+void ColumnRules(DrawingSurface& surface, double LX, int hs, double firstX, double width, double y1, double y2);
 
 // ---- heading style ---------------------------------------------------------
 

@@ -128,15 +128,8 @@ void DrawLandscapePage(AppState& st, DrawingSurface& s, const MarkingRule& mk, M
   DrawGridFrame(s, FrameStyle::From(st.settings), left, Y + 6, right, F, CompanionRule{left, right, Y + 8});
   s.DrawLine(float(left), float(Y + 8), float(right), float(Y + 8), ColourBlack);
   s.DrawLine(float(left), float(Y + 9.3), float(right), float(Y + 9.3), ColourBlack);
-  for (int r = 1; r <= 6; ++r) {
-    if (Y + 8 + (r + 1) * h >= B + 6 + 1.3 * rowStep) break;
-    s.DrawLine(float(left), float(Y + 8 + r * h), float(right), float(Y + 8 + r * h), ColourBlack);
-    s.DrawLine(float(left), float(Y + 9.3 + r * h), float(right), float(Y + 9.3 + r * h), ColourBlack);
-  }
-  for (int c = 1; c <= 6; ++c) {
-    const double x = LX + hs * (4.0 + 17 * c);
-    s.DrawLine(float(x), float(Y + 6), float(x), float(F), ColourBlack);
-  }
+  WeekRowRules(s, left, right, Y + 8, Y + 9.3, h, B + 6 + 1.3 * rowStep);
+  ColumnRules(s, LX, hs, 4.0, 17, Y + 6, F);
   PageFooter(s, X + 117, float(S), sel.yearText, sel.monthText);
 }
 

@@ -155,15 +155,8 @@ void DrawThreeMonthPage(AppState& st, DrawingSurface& s, const MarkingRule& mk, 
   s.DrawLine(float(left), float(Y + 28), float(right), float(Y + 28), ColourBlack);
   // Week row 1's band rule starts 0.2 left of the frame.
   s.DrawLine(float(LX + hs * 4.0), float(Y + 29.3), float(right), float(Y + 29.3), ColourBlack);
-  for (int r = 1; r <= 6; ++r) {
-    if (Y + 28 + (r + 1) * h >= E + 6 + 1.3 * rowStep) break;
-    s.DrawLine(float(left), float(Y + 28 + r * h), float(right), float(Y + 28 + r * h), ColourBlack);
-    s.DrawLine(float(left), float(Y + 29.3 + r * h), float(right), float(Y + 29.3 + r * h), ColourBlack);
-  }
-  for (int c = 1; c <= 6; ++c) {
-    const double x = LX + hs * (4.2 + 12 * c);
-    s.DrawLine(float(x), float(Y + 26), float(x), float(B), ColourBlack);
-  }
+  WeekRowRules(s, left, right, Y + 28, Y + 29.3, h, E + 6 + 1.3 * rowStep);
+  ColumnRules(s, LX, hs, 4.2, 12, Y + 26, B);
   PageFooter(s, X + 77, float(S), sel.yearText, sel.monthText);
 }
 
