@@ -17,6 +17,8 @@
 namespace tk {
 namespace {
 
+using test::FindText;
+using test::OpsOf;
 using test::WriteHolidays;
 using V = DayMarking;
 
@@ -49,19 +51,6 @@ void ExpectText(const DrawOp& op, const char* text, double x, double y, double s
   EXPECT_NEAR(op.col(), x, 1e-3);
   EXPECT_NEAR(op.row(), y, 1e-4);
   EXPECT_EQ(op.font.size, size);
-}
-
-const DrawOp* FindText(const DisplayList& ops, const QString& text) {
-  for (const DrawOp& op : ops)
-    if (op.kind == DrawOp::Kind::Text && op.text == text) return &op;
-  return nullptr;
-}
-
-std::vector<const DrawOp*> OpsOf(const DisplayList& ops, DrawOp::Kind kind) {
-  std::vector<const DrawOp*> out;
-  for (const DrawOp& op : ops)
-    if (op.kind == kind) out.push_back(&op);
-  return out;
 }
 
 // Day rows: the day number op of each day, and the texts on its line.
