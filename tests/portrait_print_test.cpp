@@ -57,12 +57,7 @@ using test::Word;
 using test::CountOps;
 
 // Day number -> its text op (row texts at S − 1 = 14 points).
-std::map<int, const DrawOp*> DayRows(const DisplayList& ops) {
-  std::map<int, const DrawOp*> out;
-  for (const auto& [d, op] : test::Days(ops))
-    if (op->font.size == 14) out[d] = op;
-  return out;
-}
+std::map<int, const DrawOp*> DayRows(const DisplayList& ops) { return test::DayNumbers(ops, 14); }
 
 TEST(PortraitPrint, CancelAtThePaperBoxPrintsNothing) {
   test::WorkDir dir;
