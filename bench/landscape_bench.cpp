@@ -29,14 +29,7 @@ void RecordPage(benchmark::State& bs, DayMarking v) {
   LandscapeRig rig;
   ReadChosenMonth(rig.state);
   SetLandscapeOrigin(rig.state);
-  size_t ops = 0;
-  for (auto _ : bs) {
-    RecordingSurface s;
-    DrawLandscapePage(rig.state, s, MonthGridMarking(v), MoonOutline::None);
-    ops = s.ops().size();
-    benchmark::DoNotOptimize(s.ops().data());
-  }
-  bs.counters["ops"] = double(ops);
+  RecordPages(bs, [&](RecordingSurface& s) { DrawLandscapePage(rig.state, s, MonthGridMarking(v), MoonOutline::None); });
 }
 
 void BM_LandscapeRecordSatRed(benchmark::State& bs) { RecordPage(bs, DayMarking::SatRed); }
@@ -48,7 +41,7 @@ BENCHMARK(BM_LandscapeRecordShadeSatHol)->Unit(benchmark::kMicrosecond);
 void PreviewToImage(benchmark::State& bs, void (*renderer)(AppContext&), const char* topMargin = "0") {
   LandscapeRig rig;
   rig.state.boxes.form6Text1 = QString::fromLatin1(topMargin);
-  RunPreviewsToImage(bs, rig, renderer);
+  RunPreviewsToImage(bs, rig, {renderer});
 }
 
 void BM_LandscapePreviewSatRedToImage(benchmark::State& bs) { PreviewToImage(bs, PreviewLandscapeSatRed); }

@@ -25,13 +25,8 @@ namespace {
 struct PortraitRig : BenchRig {
   PortraitRig() : BenchRig({"Saizitsu.dat", "Kyuzitsu.dat", "YMDSEKROK.txt"}) {
     qprinter.setPageSize(QPageSize(QSizeF(210, 320), QPageSize::Millimeter));
-    state.selection = {2024, 3, QStringLiteral("2024"), QStringLiteral("3")};
-    PrintSettings& s = state.settings;
-    s.fontName = SettingValue::Str(QStringLiteral("ＭＳ Ｐゴシック"));
-    s.fontSize = SettingValue::Num(15);
-    s.dateStyleWeekdayJapanese = SettingValue::Num(1);
-    s.nameFieldOff = SettingValue::Num(0);
-    s.frameBold = SettingValue::Num(1);
+    SelectMarch2024();
+    CommonSettings();
     state.display = DisplayOptions{1, 1, 1, 1, 1};
   }
 };
@@ -39,18 +34,9 @@ struct PortraitRig : BenchRig {
 void BM_PortraitRecordShadeSatHolTall(benchmark::State& bs) {
   PortraitRig rig;
   SetPortraitOrigin(rig.state);
-  size_t ops = 0, dots = 0;
-  for (auto _ : bs) {
-    RecordingSurface s;
-    DrawPortraitPage(rig.state, s, DayMarking::ShadeSatHol, MoonOutline::None);
-    ops = s.ops().size();
-    benchmark::DoNotOptimize(s.ops().data());
-  }
-  RecordingSurface s;
-  DrawPortraitPage(rig.state, s, DayMarking::ShadeSatHol, MoonOutline::None);
-  for (const DrawOp& op : s.ops()) dots += op.dots.size();
-  bs.counters["ops"] = double(ops);
-  bs.counters["dots"] = double(dots);
+  RecordPages(
+      bs, [&](RecordingSurface& s) { DrawPortraitPage(rig.state, s, DayMarking::ShadeSatHol, MoonOutline::None); },
+      true);
 }
 BENCHMARK(BM_PortraitRecordShadeSatHolTall)->Unit(benchmark::kMicrosecond);
 
@@ -70,12 +56,9 @@ BENCHMARK(BM_PortraitCanvasShadeSatHolTall)->Unit(benchmark::kMillisecond);
 // page, the PDF.
 void PrintTallToPdf(benchmark::State& bs, void (*renderer)(AppContext&)) {
   PortraitRig rig;
-  for (auto _ : bs) {
-    rig.dialogs.answers = {MsgResult::No, MsgResult::Yes, MsgResult::No, MsgResult::No,
-                           MsgResult::No, MsgResult::No, MsgResult::Yes};
-    if (!RunPrinterJob(rig.ctx, {renderer})) bs.SkipWithError("job stopped");
-  }
-  bs.counters["pdf_bytes"] = double(QFileInfo(rig.dir.filePath("bench.pdf")).size());
+  RunJobsToPdf(bs, rig, {renderer},
+               {MsgResult::No, MsgResult::Yes, MsgResult::No, MsgResult::No, MsgResult::No, MsgResult::No,
+                MsgResult::Yes});
 }
 
 void BM_PortraitPrintShadeSatHolTallToPdf(benchmark::State& bs) { PrintTallToPdf(bs, PrintPortraitShadeSatHol); }
@@ -87,11 +70,7 @@ BENCHMARK(BM_PortraitPrintSatRedTallToPdf)->Unit(benchmark::kMillisecond);
 // The preview renderer alone, painted into the canvas image.
 void BM_PortraitPreviewShadeSatHolToImage(benchmark::State& bs) {
   PortraitRig rig;
-  for (auto _ : bs) {
-    rig.canvas.ClearWhite();
-    if (RunPreviewRenderers(rig.ctx, {PreviewPortraitShadeSatHol})) bs.SkipWithError("preview stopped");
-    benchmark::DoNotOptimize(rig.canvas.Image().constBits());
-  }
+  RunPreviewsToImage(bs, rig, {PreviewPortraitShadeSatHol});
 }
 BENCHMARK(BM_PortraitPreviewShadeSatHolToImage)->Unit(benchmark::kMillisecond);
 

@@ -34,14 +34,9 @@ void BM_ThreeMonthRecordShadeSatHol(benchmark::State& bs) {
   ThreeMonthRig rig;
   ReadChosenMonth(rig.state);
   SetThreeMonthOrigin(rig.state);
-  size_t ops = 0;
-  for (auto _ : bs) {
-    RecordingSurface s;
+  RecordPages(bs, [&](RecordingSurface& s) {
     DrawThreeMonthPage(rig.state, s, MonthGridMarking(DayMarking::ShadeSatHol), ThreeMonthTarget::Printer);
-    ops = s.ops().size();
-    benchmark::DoNotOptimize(s.ops().data());
-  }
-  bs.counters["ops"] = double(ops);
+  });
 }
 BENCHMARK(BM_ThreeMonthRecordShadeSatHol)->Unit(benchmark::kMicrosecond);
 
@@ -49,12 +44,7 @@ BENCHMARK(BM_ThreeMonthRecordShadeSatHol)->Unit(benchmark::kMicrosecond);
 // painted into its image.
 void PreviewToImage(benchmark::State& bs, int templateNo) {
   ThreeMonthRig rig;
-  const LayoutRow* row = FindLayout(templateNo);
-  for (auto _ : bs) {
-    rig.canvas.ClearWhite();
-    if (RunPreviewRenderers(rig.ctx, row->previews)) bs.SkipWithError("preview stopped");
-    benchmark::DoNotOptimize(rig.canvas.Image().constBits());
-  }
+  RunPreviewsToImage(bs, rig, FindLayout(templateNo)->previews);
 }
 
 void BM_ThreeMonthPreviewSatRedToImage(benchmark::State& bs) { PreviewToImage(bs, 18); }
@@ -65,12 +55,8 @@ BENCHMARK(BM_ThreeMonthPreviewShadeSatHolToImage)->Unit(benchmark::kMillisecond)
 // The whole print job: questions answered to show everything, grids and page, PDF.
 void PrintToPdf(benchmark::State& bs, int templateNo) {
   ThreeMonthRig rig;
-  const LayoutRow* row = FindLayout(templateNo);
-  for (auto _ : bs) {
-    rig.dialogs.answers = {MsgResult::Yes, MsgResult::No, MsgResult::No, MsgResult::No, MsgResult::Yes};
-    if (!RunPrinterJob(rig.ctx, row->printers)) bs.SkipWithError("job stopped");
-  }
-  bs.counters["pdf_bytes"] = double(QFileInfo(rig.dir.filePath("bench.pdf")).size());
+  RunJobsToPdf(bs, rig, FindLayout(templateNo)->printers,
+               {MsgResult::Yes, MsgResult::No, MsgResult::No, MsgResult::No, MsgResult::Yes});
 }
 
 void BM_ThreeMonthPrintSatRedToPdf(benchmark::State& bs) { PrintToPdf(bs, 18); }

@@ -17,30 +17,15 @@ namespace {
 // The shipped holiday lists and March 2024 with its texts as the print command sets them.
 struct TripRig : BenchRig {
   TripRig() : BenchRig({"Saizitsu.dat", "Kyuzitsu.dat"}) {
-    state.selection = {2024, 3, QStringLiteral("2024"), QStringLiteral("3")};
-    PrintSettings& s = state.settings;
-    s.fontName = SettingValue::Str(QStringLiteral("ＭＳ Ｐゴシック"));
-    s.fontSize = SettingValue::Num(15);
-    s.dateStyleWeekdayJapanese = SettingValue::Num(1);
-    s.nameFieldOff = SettingValue::Num(0);
-    s.frameBold = SettingValue::Num(1);
+    SelectMarch2024();
+    CommonSettings();
   }
 };
 
 void RecordSheet(benchmark::State& bs, const TripProfile& profile) {
   TripRig rig;
   SetTripOrigin(rig.state, profile);
-  size_t ops = 0, dots = 0;
-  for (auto _ : bs) {
-    RecordingSurface s;
-    DrawTripSheet(rig.state, s, profile);
-    ops = s.ops().size();
-    dots = 0;
-    for (const DrawOp& op : s.ops()) dots += op.dots.size();
-    benchmark::DoNotOptimize(s.ops().data());
-  }
-  bs.counters["ops"] = double(ops);
-  bs.counters["dots"] = double(dots);
+  RecordPages(bs, [&](RecordingSurface& s) { DrawTripSheet(rig.state, s, profile); }, true);
 }
 
 void BM_TripRecordShadeSatHol(benchmark::State& bs) { RecordSheet(bs, TripPrinterProfile(DayMarking::ShadeSatHol)); }
@@ -51,14 +36,14 @@ BENCHMARK(BM_TripRecordSatRed)->Unit(benchmark::kMicrosecond);
 // The preview redraw's drawing: canvas cleared, the sheet drawn and painted into the image.
 void BM_TripPreviewShadeSatHolToImage(benchmark::State& bs) {
   TripRig rig;
-  RunPreviewsToImage(bs, rig, PreviewTripShadeSatHol);
+  RunPreviewsToImage(bs, rig, {PreviewTripShadeSatHol});
 }
 BENCHMARK(BM_TripPreviewShadeSatHolToImage)->Unit(benchmark::kMillisecond);
 
 // The whole print job: warning, dialog, sheet, PDF.
 void PrintToPdf(benchmark::State& bs, void (*renderer)(AppContext&)) {
   TripRig rig;
-  RunJobsToPdf(bs, rig, renderer);
+  RunJobsToPdf(bs, rig, {renderer});
 }
 
 void BM_TripPrintShadeSatHolToPdf(benchmark::State& bs) { PrintToPdf(bs, PrintTripShadeSatHol); }

@@ -17,6 +17,7 @@ namespace tk {
 namespace {
 
 using test::AllDots;
+using test::DayNumbers;
 using test::DotsIn;
 using test::FindText;
 using test::OpsOf;
@@ -34,19 +35,6 @@ void Draw(AppState& st, RecordingSurface& s, DayMarking v = DayMarking::SatRed,
   DrawLandscapePage(st, s, MonthGridMarking(v), outline);
 }
 
-// Day number -> its op: the numbers are the texts " d " at size S + 1.
-std::map<int, const DrawOp*> DayNumbers(const DisplayList& ops, double size) {
-  std::map<int, const DrawOp*> out;
-  for (const DrawOp& op : ops) {
-    if (op.kind != DrawOp::Kind::Text || op.font.size != size) continue;
-    if (op.text.size() < 3 || !op.text.startsWith(u' ') || !op.text.endsWith(u' ')) continue;
-    bool ok = false;
-    const int d = op.text.trimmed().toInt(&ok);
-    if (ok) out[d] = &op;
-  }
-  return out;
-}
-
 // Horizontal rules across the whole grid (x 4 to 123 from the line origin), by row.
 std::vector<double> GridRules(const DisplayList& ops, double LX) {
   std::vector<double> out;
@@ -57,14 +45,7 @@ std::vector<double> GridRules(const DisplayList& ops, double LX) {
   return out;
 }
 
-class LandscapePageTest : public testing::Test {
- protected:
-  void SetUp() override {
-    dir.CopyData("YMDSEKROK.txt");
-    WriteHolidays(dir, "Saizitsu.dat", {{2024, 3, 20}});
-  }
-  test::WorkDir dir;
-};
+using LandscapePageTest = test::MonthPageTest;
 
 TEST_F(LandscapePageTest, March2024TitleHeaderAndCells) {
   AppState st = PageState(2024, 3);
@@ -206,9 +187,7 @@ TEST_F(LandscapePageTest, FrameRulesAndFooterOfMarch2024) {
   for (size_t i = 0; i < rules.size(); ++i) EXPECT_NEAR(rules[i], expected[i], 1e-4) << i;
 
   // Column rules from the top of the header band to the frame bottom.
-  std::vector<const DrawOp*> columns;
-  for (const DrawOp* l : OpsOf(ops, DrawOp::Kind::Line))
-    if (std::abs(l->col() - l->col2()) < 1e-9 && l->row2() - l->row() > 30) columns.push_back(l);
+  const auto columns = test::VerticalRules(ops, 30);
   ASSERT_EQ(columns.size(), 6u);
   for (int c = 1; c <= 6; ++c) {
     EXPECT_NEAR(columns[c - 1]->col(), LX + 4 + 17 * c, 1e-4);
@@ -217,12 +196,7 @@ TEST_F(LandscapePageTest, FrameRulesAndFooterOfMarch2024) {
   }
 
   // Footer: X + 117 - 1 at S 15, half a row below the frame, 10 points.
-  const size_t n = ops.size();
-  EXPECT_EQ(ops[n - 3].text + ops[n - 2].text + ops[n - 1].text, " 2024. 3");
-  EXPECT_NEAR(ops[n - 3].col(), X + 116, 1e-4);
-  EXPECT_NEAR(ops[n - 3].row(), F + 0.5, 1e-4);
-  EXPECT_EQ(ops[n - 3].font.size, 10);
-  EXPECT_EQ(ops[n - 3].colour, ColourBlack);
+  test::ExpectFooter(ops, " 2024. 3", X + 116, F + 0.5);
   EXPECT_EQ(s.GetForeColour(), ColourBlack);
 }
 
@@ -303,26 +277,7 @@ TEST_F(LandscapePageTest, FirstRowLowerLinesFollowWeekRowsOthersFollowRowStep) {
 
 TEST_F(LandscapePageTest, DayMarkingTableOfTheFourTemplates) {
   // November 2024 (five rows 7.6 high, the 1st a Friday) with small holiday lists.
-  WriteHolidays(dir, "Saizitsu.dat", {{2024, 11, 23}, {2024, 11, 13}});
-  WriteHolidays(dir, "Kyuzitsu.dat", {{2024, 11, 9}, {2024, 11, 13}, {2024, 11, 17}, {2024, 11, 21}});
-  enum Mark { Plain, Strip };
-  struct Day {
-    int day, c, w;
-    const char* what;
-    Colour satRed, satBlue;
-    Mark shadeSatHol, shadeHol;
-  };
-  const Day table[] = {
-      {5, 2, 2, "Tuesday", ColourBlack, ColourBlack, Plain, Plain},
-      {2, 6, 1, "Saturday", ColourRed, ColourBlue, Strip, Plain},
-      {3, 0, 2, "Sunday", ColourRed, ColourRed, Strip, Strip},
-      {9, 6, 2, "Saturday, special", ColourOrange, ColourOrange, Strip, Strip},
-      {23, 6, 4, "Saturday, national", ColourMagenta, ColourMagenta, Strip, Strip},
-      {13, 3, 3, "Wednesday in both lists", ColourMagenta, ColourMagenta, Strip, Strip},
-      {17, 0, 4, "Sunday, special", ColourOrange, ColourOrange, Strip, Strip},
-      {21, 4, 4, "Thursday, special", ColourOrange, ColourOrange, Strip, Strip},
-      {30, 6, 5, "Saturday, last row", ColourRed, ColourBlue, Strip, Plain},
-  };
+  test::WriteNovember2024Holidays(dir);
   for (DayMarking v : {DayMarking::SatRed, DayMarking::SatBlue, DayMarking::ShadeSatHol,
                              DayMarking::ShadeHol}) {
     SCOPED_TRACE(int(v));
@@ -339,27 +294,20 @@ TEST_F(LandscapePageTest, DayMarkingTableOfTheFourTemplates) {
     EXPECT_EQ(sun->colour, ColourRed);
     EXPECT_EQ(sat->colour, ColourBlue);
     size_t shaded = 0;
-    for (const Day& d : table) {
+    for (const test::MarkedDay& d : test::kNovember2024Days) {
       SCOPED_TRACE(d.what);
-      const bool shades = v == DayMarking::ShadeSatHol || v == DayMarking::ShadeHol;
-      const Colour expected = v == DayMarking::SatRed    ? d.satRed
-                              : v == DayMarking::SatBlue ? d.satBlue
-                                                               : ColourBlack;
-      EXPECT_EQ(days.at(d.day)->colour, expected);
-      const Mark mark = !shades ? Plain : v == DayMarking::ShadeSatHol ? d.shadeSatHol : d.shadeHol;
+      EXPECT_EQ(days.at(d.day)->colour, d.colour(v));
+      const bool strip = d.strip(v);
       const double top = 8 + (d.w - 1) * 7.6;
       const size_t dots = DotsIn(s.ops(), LX + 17 * d.c + 4, Y + top, LX + 17 * d.c + 21, Y + top + 1.3);
       // A strip selected for two or three reasons is drawn once.
       const size_t one = (d.c <= 2 ? 170u : 171u) * (d.w <= 4 ? 26u : 27u);
-      EXPECT_EQ(dots, mark == Strip ? one : 0u);
-      if (mark == Strip) ++shaded;
+      EXPECT_EQ(dots, strip ? one : 0u);
+      if (strip) ++shaded;
     }
     // No other strip than those of the shaded days of the month.
-    std::vector<int> shadedDays;
-    if (v == DayMarking::ShadeSatHol) shadedDays = {2, 3, 9, 10, 13, 16, 17, 21, 23, 24, 30};
-    if (v == DayMarking::ShadeHol) shadedDays = {3, 9, 10, 13, 17, 21, 23, 24};
     size_t total = 0;
-    for (int d : shadedDays) {
+    for (int d : test::November2024ShadedDays(v)) {
       const int c = (5 + d - 1) % 7, w = (5 + d - 1) / 7 + 1;
       total += (c <= 2 ? 170u : 171u) * (w <= 4 ? 26u : 27u);
     }
@@ -468,21 +416,9 @@ TEST_F(LandscapePageTest, EveryDayStaysInsideItsRowAndTheFrameForEveryAcceptedMo
       EXPECT_NEAR(F, Y + 8 + rows * h + 0.08, 0.01);  // 0.08 below the last row with a 16-point line
       const auto numbers = DayNumbers(s.ops(), 16);
       ASSERT_EQ(int(numbers.size()), days);
-      for (const auto& [d, op] : numbers) {
-        const int w = (st.month.firstWeekday + d - 1) / 7 + 1;
-        const double top = Y + 8 + (w - 1) * h;
-        EXPECT_GE(op->row(), top) << d;
-        EXPECT_LT(op->row() + 16.0 / 12, top + h) << d;
-      }
+      test::ExpectDaysInsideRows(numbers, st.month.firstWeekday, Y + 8, h, 16);
       // Moon pictures and moon ages stay above the frame bottom.
-      for (const DrawOp& op : s.ops()) {
-        if (op.kind == DrawOp::Kind::Text && op.font.size == 6) {
-          EXPECT_LT(op.row() + 0.5, F);
-        }
-        if (op.kind == DrawOp::Kind::Arc) {
-          EXPECT_LT(op.row() + 0.8, F + 1e-4);
-        }
-      }
+      test::ExpectMoonsAbove(s.ops(), F);
     }
   }
 }

@@ -21,10 +21,7 @@ constexpr MsgResult N = MsgResult::No;
 constexpr MsgResult C = MsgResult::Cancel;
 
 void MonthAndSettings(AppState& st, int year = 2024, int month = 3) {
-  st.boxes.form1Text1 = QString::number(year);
-  st.boxes.form1Text2 = QString::number(month);
-  st.selection = {double(year), float(month), QString::number(year), QString::number(month)};
-  test::CommonPrintSettings(st.settings, QStringLiteral("ＭＳ Ｐゴシック"));
+  test::PrintMonth(st, year, month, QStringLiteral("ＭＳ Ｐゴシック"), true);
 }
 
 using test::FindWord;
@@ -104,9 +101,7 @@ TEST(LandscapePrint, FailuresDropTheWholeJobAndAreTold) {
     EXPECT_EQ(rig.dialogs.printDialogs, c.printDialogs);
     EXPECT_EQ(test::NoticeText(rig.dialogs), PrintStoppedText(c.reason));
     EXPECT_EQ(rig.dialogs.shown.back().icon, MsgIcon::Warning);
-    EXPECT_EQ(rig.printer->pagesPrinted(), 0);
-    EXPECT_FALSE(rig.printer->HasPendingPage());
-    EXPECT_FALSE(dir.Exists("out.pdf"));
+    test::ExpectNothingPrinted(rig, dir);
   }
 }
 
@@ -295,11 +290,6 @@ TEST(LandscapeEntryPoints, EachPrinterAndPreviewDrawsItsTemplate) {
        10},
       {"ShadeHol", PrintLandscapeShadeHol, PreviewLandscapeShadeHol, ColourBlack, ColourBlack, ColourBlack, 6},
   };
-  auto numberColour = [](const DisplayList& ops, const char* text) {
-    for (const DrawOp& op : ops)
-      if (op.kind == DrawOp::Kind::Text && op.text == text) return op.colour;
-    return Colour(0x123456);
-  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     test::Rig rig;
@@ -309,19 +299,11 @@ TEST(LandscapeEntryPoints, EachPrinterAndPreviewDrawsItsTemplate) {
     rig.canvas->ClearWhite();
     ASSERT_EQ(RunPreviewRenderers(rig.c(), {c.preview}), std::nullopt);
     for (const DisplayList* ops : {&rig.printer->lastPage(), &rig.canvas->ops()}) {
-      EXPECT_EQ(numberColour(*ops, " 2 "), c.saturday);
-      EXPECT_EQ(numberColour(*ops, " 10 "), c.sunday);
-      EXPECT_EQ(numberColour(*ops, " 4 "), c.holiday);
-      EXPECT_EQ(numberColour(*ops, " 23 "), c.holiday);
-      EXPECT_EQ(numberColour(*ops, " 5 "), ColourBlack);
+      test::ExpectNovember2024Colours(*ops, c.saturday, c.sunday, c.holiday);
       const PageOrigin& o = rig.state.origin;
       EXPECT_EQ(test::ShadedCells(*ops, o.lineOriginX + 4, 17, o.originY + 8, 7.6).size(), c.strips);
     }
-    // The printer and the canvas draw the same texts in the same colours; the canvas
-    // adds the outline square of each moon.
-    EXPECT_EQ(test::TextsAndColours(rig.printer->lastPage()), test::TextsAndColours(rig.canvas->ops()));
-    EXPECT_EQ(CountOps(rig.canvas->ops(), DrawOp::Kind::Box),
-              CountOps(rig.printer->lastPage(), DrawOp::Kind::Box) + 30);
+    test::ExpectPreviewMatchesPrint(rig);
   }
 }
 

@@ -17,6 +17,8 @@
 namespace tk {
 namespace {
 
+using test::FindText;
+using test::OpsOf;
 using test::WriteHolidays;
 using V = DayMarking;
 
@@ -49,19 +51,6 @@ void ExpectText(const DrawOp& op, const char* text, double x, double y, double s
   EXPECT_NEAR(op.col(), x, 1e-3);
   EXPECT_NEAR(op.row(), y, 1e-4);
   EXPECT_EQ(op.font.size, size);
-}
-
-const DrawOp* FindText(const DisplayList& ops, const QString& text) {
-  for (const DrawOp& op : ops)
-    if (op.kind == DrawOp::Kind::Text && op.text == text) return &op;
-  return nullptr;
-}
-
-std::vector<const DrawOp*> OpsOf(const DisplayList& ops, DrawOp::Kind kind) {
-  std::vector<const DrawOp*> out;
-  for (const DrawOp& op : ops)
-    if (op.kind == kind) out.push_back(&op);
-  return out;
 }
 
 // Day rows: the day number op of each day, and the texts on its line.
@@ -178,9 +167,7 @@ TEST_F(PortraitPageTest, RowsOfMarch2024OnBothPapers) {
     for (int k = 1; k <= 30; ++k) EXPECT_NEAR(rules[k - 1], Y + p * k + 4.5, 1e-4) << k;
 
     // Column rules at 26 and 64 from the top of the list to its bottom; then the footer.
-    std::vector<const DrawOp*> columns;
-    for (const DrawOp* l : OpsOf(ops, DrawOp::Kind::Line))
-      if (std::abs(l->col() - l->col2()) < 1e-9 && l->row2() - l->row() > 10) columns.push_back(l);
+    const auto columns = test::VerticalRules(ops, 10);
     ASSERT_EQ(columns.size(), 2u);
     EXPECT_NEAR(columns[0]->col(), L + 26, 1e-4);
     EXPECT_NEAR(columns[1]->col(), L + 64, 1e-4);
@@ -188,12 +175,7 @@ TEST_F(PortraitPageTest, RowsOfMarch2024OnBothPapers) {
       EXPECT_NEAR(c->row(), Y + 4.5, 1e-4);
       EXPECT_NEAR(c->row2(), bottom, 1e-4);
     }
-    const size_t n = ops.size();
-    EXPECT_EQ(ops[n - 3].text + ops[n - 2].text + ops[n - 1].text, "2024.3");
-    EXPECT_NEAR(ops[n - 3].col(), X + 78, 1e-4);
-    EXPECT_NEAR(ops[n - 3].row(), bottom + 0.5, 1e-4);
-    EXPECT_EQ(ops[n - 3].font.size, 10);
-    EXPECT_EQ(ops[n - 3].colour, ColourBlack);
+    test::ExpectFooter(ops, "2024.3", X + 78, bottom + 0.5);
     EXPECT_NEAR(bottom + 0.5 - Y, paper ? 67.0 : 60.8, 1e-9);
 
     // Moon boxes centred on L + 80, p × d + 3.6 (A4) or + 3.5 (tall).

@@ -48,8 +48,7 @@ const Twin kTwins[] = {
 std::vector<MsgResult> EverythingOn(bool tall) { return {tall ? N : Y, Y, N, N, N, N, Y}; }
 
 void MonthAndSettings(AppState& st, int year = 2024, int month = 3) {
-  st.selection = {double(year), float(month), QString::number(year), QString::number(month)};
-  test::CommonPrintSettings(st.settings, QStringLiteral("ＭＳ 明朝"));
+  test::PrintMonth(st, year, month, QStringLiteral("ＭＳ 明朝"), false);
 }
 
 using test::FindWord;
@@ -58,12 +57,7 @@ using test::Word;
 using test::CountOps;
 
 // Day number -> its text op (row texts at S − 1 = 14 points).
-std::map<int, const DrawOp*> DayRows(const DisplayList& ops) {
-  std::map<int, const DrawOp*> out;
-  for (const auto& [d, op] : test::Days(ops))
-    if (op->font.size == 14) out[d] = op;
-  return out;
-}
+std::map<int, const DrawOp*> DayRows(const DisplayList& ops) { return test::DayNumbers(ops, 14); }
 
 TEST(PortraitPrint, CancelAtThePaperBoxPrintsNothing) {
   test::WorkDir dir;
@@ -129,9 +123,7 @@ TEST(PortraitPrint, FailuresDropTheWholeJobAndAreTold) {
     EXPECT_FALSE(RunPrinterJob(rig.c(), {PrintPortraitMarkSatHol}));
     EXPECT_EQ(test::NoticeText(rig.dialogs), PrintStoppedText(c.reason));
     EXPECT_EQ(rig.dialogs.shown.back().icon, MsgIcon::Warning);
-    EXPECT_EQ(rig.printer->pagesPrinted(), 0);
-    EXPECT_FALSE(rig.printer->HasPendingPage());
-    EXPECT_FALSE(dir.Exists("out.pdf"));
+    test::ExpectNothingPrinted(rig, dir);
   }
 
   // The moon alone needs no almanac file.

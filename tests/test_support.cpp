@@ -64,6 +64,15 @@ void CommonPrintSettings(PrintSettings& s, const QString& face) {
   s.frameNone = SettingValue::Num(0);
 }
 
+void PrintMonth(AppState& st, int year, int month, const QString& face, bool boxes) {
+  if (boxes) {
+    st.boxes.form1Text1 = QString::number(year);
+    st.boxes.form1Text2 = QString::number(month);
+  }
+  st.selection = {double(year), float(month), QString::number(year), QString::number(month)};
+  CommonPrintSettings(st.settings, face);
+}
+
 size_t CountOps(const DisplayList& ops, DrawOp::Kind kind) {
   size_t n = 0;
   for (const DrawOp& op : ops) n += op.kind == kind;
@@ -122,6 +131,107 @@ std::map<int, const DrawOp*> Days(const DisplayList& ops) {
   return out;
 }
 
+void WriteNovember2024Holidays(const WorkDir& dir) {
+  WriteHolidays(dir, "Saizitsu.dat", {{2024, 11, 23}, {2024, 11, 13}});
+  WriteHolidays(dir, "Kyuzitsu.dat", {{2024, 11, 9}, {2024, 11, 13}, {2024, 11, 17}, {2024, 11, 21}});
+}
+
+const MarkedDay kNovember2024Days[9] = {
+    {5, 2, 2, "Tuesday", ColourBlack, ColourBlack, MarkedDay::Plain, MarkedDay::Plain},
+    {2, 6, 1, "Saturday", ColourRed, ColourBlue, MarkedDay::Strip, MarkedDay::Plain},
+    {3, 0, 2, "Sunday", ColourRed, ColourRed, MarkedDay::Strip, MarkedDay::Strip},
+    {9, 6, 2, "Saturday, special", ColourOrange, ColourOrange, MarkedDay::Strip, MarkedDay::Strip},
+    {23, 6, 4, "Saturday, national", ColourMagenta, ColourMagenta, MarkedDay::Strip, MarkedDay::Strip},
+    {13, 3, 3, "Wednesday in both lists", ColourMagenta, ColourMagenta, MarkedDay::Strip, MarkedDay::Strip},
+    {17, 0, 4, "Sunday, special", ColourOrange, ColourOrange, MarkedDay::Strip, MarkedDay::Strip},
+    {21, 4, 4, "Thursday, special", ColourOrange, ColourOrange, MarkedDay::Strip, MarkedDay::Strip},
+    {30, 6, 5, "Saturday, last row", ColourRed, ColourBlue, MarkedDay::Strip, MarkedDay::Plain},
+};
+
+Colour MarkedDay::colour(DayMarking v) const {
+  return v == DayMarking::SatRed ? satRed : v == DayMarking::SatBlue ? satBlue : ColourBlack;
+}
+
+bool MarkedDay::strip(DayMarking v) const {
+  const Mark mark = v == DayMarking::ShadeSatHol ? shadeSatHol : v == DayMarking::ShadeHol ? shadeHol : Plain;
+  return mark == Strip;
+}
+
+std::vector<int> November2024ShadedDays(DayMarking v) {
+  if (v == DayMarking::ShadeSatHol) return {2, 3, 9, 10, 13, 16, 17, 21, 23, 24, 30};
+  if (v == DayMarking::ShadeHol) return {3, 9, 10, 13, 17, 21, 23, 24};
+  return {};
+}
+
+std::map<int, const DrawOp*> DayNumbers(const DisplayList& ops, double size) {
+  std::map<int, const DrawOp*> out;
+  for (const DrawOp& op : ops) {
+    if (op.kind != DrawOp::Kind::Text || op.font.size != size) continue;
+    if (op.text.size() < 3 || !op.text.startsWith(u' ') || !op.text.endsWith(u' ')) continue;
+    bool ok = false;
+    const int d = op.text.trimmed().toInt(&ok);
+    if (ok) out[d] = &op;
+  }
+  return out;
+}
+
+void ExpectDaysInsideRows(const std::map<int, const DrawOp*>& numbers, int firstWeekday, double top, double h,
+                          double size) {
+  for (const auto& [d, op] : numbers) {
+    const int w = (firstWeekday + d - 1) / 7 + 1;
+    const double rowTop = top + (w - 1) * h;
+    EXPECT_GE(op->row(), rowTop) << d;
+    EXPECT_LT(op->row() + size / 12, rowTop + h) << d;
+  }
+}
+
+void ExpectMoonsAbove(const DisplayList& ops, double bottom) {
+  for (const DrawOp& op : ops) {
+    if (op.kind == DrawOp::Kind::Text && op.font.size == 6) {
+      EXPECT_LT(op.row() + 0.5, bottom);
+    }
+    if (op.kind == DrawOp::Kind::Arc) {
+      EXPECT_LT(op.row() + 0.8, bottom + 1e-4);
+    }
+  }
+}
+
+Colour TextColour(const DisplayList& ops, const QString& text, double size) {
+  for (const DrawOp& op : ops)
+    if (op.kind == DrawOp::Kind::Text && (size <= 0 || op.font.size == size) && op.text == text) return op.colour;
+  return Colour(0x123456);
+}
+
+void ExpectNovember2024Colours(const DisplayList& ops, Colour saturday, Colour sunday, Colour holiday,
+                               double size) {
+  EXPECT_EQ(TextColour(ops, " 2 ", size), saturday);
+  EXPECT_EQ(TextColour(ops, " 10 ", size), sunday);
+  EXPECT_EQ(TextColour(ops, " 4 ", size), holiday);
+  EXPECT_EQ(TextColour(ops, " 23 ", size), holiday);
+  EXPECT_EQ(TextColour(ops, " 5 ", size), ColourBlack);
+}
+
+void ExpectNothingPrinted(Rig& rig, const WorkDir& dir) {
+  EXPECT_EQ(rig.printer->pagesPrinted(), 0);
+  EXPECT_FALSE(rig.printer->HasPendingPage());
+  EXPECT_FALSE(dir.Exists("out.pdf"));
+}
+
+void ExpectPreviewMatchesPrint(Rig& rig) {
+  EXPECT_EQ(TextsAndColours(rig.printer->lastPage()), TextsAndColours(rig.canvas->ops()));
+  EXPECT_EQ(CountOps(rig.canvas->ops(), DrawOp::Kind::Box), CountOps(rig.printer->lastPage(), DrawOp::Kind::Box) + 30);
+}
+
+void ExpectFooter(const DisplayList& ops, const QString& text, double x, double y) {
+  ASSERT_GE(ops.size(), 3u);
+  const size_t n = ops.size();
+  EXPECT_EQ(ops[n - 3].text + ops[n - 2].text + ops[n - 1].text, text);
+  EXPECT_NEAR(ops[n - 3].col(), x, 1e-4);
+  EXPECT_NEAR(ops[n - 3].row(), y, 1e-4);
+  EXPECT_EQ(ops[n - 3].font.size, 10);
+  EXPECT_EQ(ops[n - 3].colour, ColourBlack);
+}
+
 std::vector<const DrawOp*> TextsOnRow(const DisplayList& ops, double row) {
   std::vector<const DrawOp*> out;
   for (const DrawOp& op : ops)
@@ -157,6 +267,13 @@ size_t DotsIn(const DisplayList& ops, double x1, double y1, double x2, double y2
         if (x >= x1 - 1e-4 && x <= x2 + 1e-4 && y >= y1 - 1e-4 && y <= y2 + 1e-4) ++n;
       }
   return n;
+}
+
+std::vector<const DrawOp*> VerticalRules(const DisplayList& ops, double minLength) {
+  std::vector<const DrawOp*> out;
+  for (const DrawOp* l : OpsOf(ops, DrawOp::Kind::Line))
+    if (std::abs(l->col() - l->col2()) < 1e-9 && l->row2() - l->row() > minLength) out.push_back(l);
+  return out;
 }
 
 size_t AllDots(const DisplayList& ops) { return DotsIn(ops, -1e300, -1e300, 1e300, 1e300); }

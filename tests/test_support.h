@@ -2,6 +2,8 @@
 // Helpers shared by the tests: a temporary working folder, file bytes, and a
 // context with a PDF printer, a canvas and scripted dialogs.
 
+#include <gtest/gtest.h>
+
 #include <QByteArray>
 #include <QDir>
 #include <QPrinter>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "render/common/day_marking.h"
 #include "render/common/dialogs.h"
 #include "render/common/surfaces.h"
 
@@ -83,6 +86,11 @@ QByteArray Recs(std::initializer_list<const char*> eightByteRecords);
 // 年月 heading with Japanese weekdays; the name field; a bold frame.
 void CommonPrintSettings(PrintSettings& s, const QString& face);
 
+// The month a print command works on: the selection (texts without the sign blank)
+// and, where boxes is true, the main window's year and month boxes; with
+// CommonPrintSettings in this face.
+void PrintMonth(AppState& st, int year, int month, const QString& face, bool boxes);
+
 // Ops of one kind in a list.
 size_t CountOps(const DisplayList& ops, DrawOp::Kind kind);
 // The text of the "お知らせ" box among the boxes shown, or empty.
@@ -109,6 +117,8 @@ QString Joined(const std::vector<const DrawOp*>& ops);
 const DrawOp* FindText(const DisplayList& ops, const QString& text, size_t nth = 0);
 // The ops of one kind, in drawing order.
 std::vector<const DrawOp*> OpsOf(const DisplayList& ops, DrawOp::Kind kind);
+// The vertical lines longer than minLength rows, in drawing order.
+std::vector<const DrawOp*> VerticalRules(const DisplayList& ops, double minLength);
 // How many dots lie in the rectangle (character cells, edges included).
 size_t DotsIn(const DisplayList& ops, double x1, double y1, double x2, double y2);
 size_t AllDots(const DisplayList& ops);
@@ -119,6 +129,54 @@ std::set<std::pair<int, int>> ShadedCells(const DisplayList& ops, double left, d
                                           double rowHeight);
 // Every text with its colour, in drawing order.
 QStringList TextsAndColours(const DisplayList& ops);
+
+// November 2024 (five rows, the 1st a Friday) with small holiday lists: the 13th and
+// 23rd national holidays, the 9th, 13th, 17th and 21st special ones.
+void WriteNovember2024Holidays(const WorkDir& dir);
+// Days of that month, their cell (column from 0, week row from 1), the colour of their
+// number in the two colour templates and whether the two shading templates shade them.
+struct MarkedDay {
+  enum Mark { Plain, Strip };
+  int day, c, w;
+  const char* what;
+  Colour satRed, satBlue;
+  Mark shadeSatHol, shadeHol;
+  // The number's colour and whether the date strip is shaded, in this template.
+  Colour colour(DayMarking v) const;
+  bool strip(DayMarking v) const;
+};
+extern const MarkedDay kNovember2024Days[9];
+// Every day of that month the template shades.
+std::vector<int> November2024ShadedDays(DayMarking v);
+
+// The day numbers (" d ") drawn at this point size.
+std::map<int, const DrawOp*> DayNumbers(const DisplayList& ops, double size);
+// Each day number lies inside its week row: rows of height h from top, the 1st in
+// column firstWeekday, numbers of the given point size.
+void ExpectDaysInsideRows(const std::map<int, const DrawOp*>& numbers, int firstWeekday, double top, double h,
+                          double size);
+// Moon ages (6-point texts) and moon pictures end above the frame bottom.
+void ExpectMoonsAbove(const DisplayList& ops, double bottom);
+// The footer is the last three texts: this text from (x, y), 10 points, black.
+void ExpectFooter(const DisplayList& ops, const QString& text, double x, double y);
+
+// A working folder with the almanac file and 20 March 2024 as a national holiday.
+class MonthPageTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir.CopyData("YMDSEKROK.txt");
+    WriteHolidays(dir, "Saizitsu.dat", {{2024, 3, 20}});
+  }
+  WorkDir dir;
+};
+
+// The colour of the first text with this text (and this point size where size > 0),
+// or 0x123456 where there is none.
+Colour TextColour(const DisplayList& ops, const QString& text, double size = 0);
+// November 2024 with the shipped holidays: the numbers of the 2nd (a Saturday), the
+// 10th (a Sunday), the 4th and 23rd (holidays) in these colours, the 5th in black.
+void ExpectNovember2024Colours(const DisplayList& ops, Colour saturday, Colour sunday, Colour holiday,
+                               double size = 0);
 
 // A complete context for renderer tests: state, scripted dialogs, a printer that
 // prints to a PDF file in the working folder, and a preview canvas.
@@ -134,6 +192,13 @@ struct Rig {
   AppContext& c() { return *ctx; }
   void SetLandscape(bool landscape);
 };
+
+// The job left no page: none printed, none pending, no PDF file in the folder.
+void ExpectNothingPrinted(Rig& rig, const WorkDir& dir);
+
+// The printer and the canvas drew the same texts in the same colours; the canvas adds
+// the outline square of each of the month's 30 moons.
+void ExpectPreviewMatchesPrint(Rig& rig);
 
 
 }  // namespace tk::test

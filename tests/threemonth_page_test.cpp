@@ -16,6 +16,7 @@ namespace tk {
 namespace {
 
 using test::AllDots;
+using test::DayNumbers;
 using test::DotsIn;
 using test::FindText;
 using test::OpsOf;
@@ -46,14 +47,6 @@ const DrawOp* TextAt(const DisplayList& ops, const QString& text, double x, doub
   return nullptr;
 }
 
-// Day number -> its op: the texts " d " at size S + 1.
-std::map<int, const DrawOp*> DayNumbers(const DisplayList& ops, double size) {
-  std::map<int, const DrawOp*> out;
-  for (const auto& [d, op] : test::Days(ops))
-    if (op->font.size == size) out[d] = op;
-  return out;
-}
-
 // Horizontal rules reaching the grid's right side (LX + 88.2), by row, with their left end.
 std::vector<std::pair<double, double>> GridRules(const DisplayList& ops, double LX) {
   std::vector<std::pair<double, double>> out;
@@ -64,14 +57,7 @@ std::vector<std::pair<double, double>> GridRules(const DisplayList& ops, double 
   return out;
 }
 
-class ThreeMonthPageTest : public testing::Test {
- protected:
-  void SetUp() override {
-    dir.CopyData("YMDSEKROK.txt");
-    WriteHolidays(dir, "Saizitsu.dat", {{2024, 3, 20}});
-  }
-  test::WorkDir dir;
-};
+using ThreeMonthPageTest = test::MonthPageTest;
 
 TEST_F(ThreeMonthPageTest, March2024HeadingAndCells) {
   AppState st = PageState(2024, 3);
@@ -214,9 +200,7 @@ TEST_F(ThreeMonthPageTest, FrameRulesAndFooterOfMarch2024) {
   }
 
   // Six column rules from the header band's top to the frame bottom.
-  std::vector<const DrawOp*> columns;
-  for (const DrawOp* l : OpsOf(ops, DrawOp::Kind::Line))
-    if (std::abs(l->col() - l->col2()) < 1e-9 && l->row2() - l->row() > 30) columns.push_back(l);
+  const auto columns = test::VerticalRules(ops, 30);
   ASSERT_EQ(columns.size(), 6u);
   for (int c = 1; c <= 6; ++c) {
     EXPECT_NEAR(columns[c - 1]->col(), LX + 4.2 + 12 * c, 1e-4);
@@ -225,12 +209,7 @@ TEST_F(ThreeMonthPageTest, FrameRulesAndFooterOfMarch2024) {
   }
 
   // Footer: X + 77 - 1 at S 15, half a row below the frame, 10 points.
-  const size_t n = ops.size();
-  EXPECT_EQ(ops[n - 3].text + ops[n - 2].text + ops[n - 1].text, " 2024. 3");
-  EXPECT_NEAR(ops[n - 3].col(), X + 76, 1e-4);
-  EXPECT_NEAR(ops[n - 3].row(), B + 0.5, 1e-4);
-  EXPECT_EQ(ops[n - 3].font.size, 10);
-  EXPECT_EQ(ops[n - 3].colour, ColourBlack);
+  test::ExpectFooter(ops, " 2024. 3", X + 76, B + 0.5);
   EXPECT_FALSE(s.font().underline);
 }
 
@@ -307,20 +286,8 @@ TEST_F(ThreeMonthPageTest, RowHeightsAndFrameFollowTheMonthForEveryAcceptedMonth
       EXPECT_NEAR(B, Y + 28 + rows * h + 0.078, 0.01);
       const auto numbers = DayNumbers(s.ops(), 16);
       ASSERT_EQ(int(numbers.size()), days);
-      for (const auto& [d, op] : numbers) {
-        const int w = (st.month.firstWeekday + d - 1) / 7 + 1;
-        const double top = Y + 28 + (w - 1) * h;
-        EXPECT_GE(op->row(), top) << d;
-        EXPECT_LT(op->row() + 16.0 / 12, top + h) << d;
-      }
-      for (const DrawOp& op : s.ops()) {
-        if (op.kind == DrawOp::Kind::Text && op.font.size == 6) {
-          EXPECT_LT(op.row() + 0.5, B);
-        }
-        if (op.kind == DrawOp::Kind::Arc) {
-          EXPECT_LT(op.row() + 0.8, B + 1e-4);
-        }
-      }
+      test::ExpectDaysInsideRows(numbers, st.month.firstWeekday, Y + 28, h, 16);
+      test::ExpectMoonsAbove(s.ops(), B);
     }
   }
 }
@@ -338,26 +305,7 @@ TEST(ThreeMonthRows, RowStepByTheMonthsShape) {
 
 TEST_F(ThreeMonthPageTest, DayMarkingTableOfTheFourTemplates) {
   // November 2024 (five rows 7.6 high, the 1st a Friday) with small holiday lists.
-  WriteHolidays(dir, "Saizitsu.dat", {{2024, 11, 23}, {2024, 11, 13}});
-  WriteHolidays(dir, "Kyuzitsu.dat", {{2024, 11, 9}, {2024, 11, 13}, {2024, 11, 17}, {2024, 11, 21}});
-  enum Mark { Plain, Strip };
-  struct Day {
-    int day, c, w;
-    const char* what;
-    Colour satRed, satBlue;
-    Mark shadeSatHol, shadeHol;
-  };
-  const Day table[] = {
-      {5, 2, 2, "Tuesday", ColourBlack, ColourBlack, Plain, Plain},
-      {2, 6, 1, "Saturday", ColourRed, ColourBlue, Strip, Plain},
-      {3, 0, 2, "Sunday", ColourRed, ColourRed, Strip, Strip},
-      {9, 6, 2, "Saturday, special", ColourOrange, ColourOrange, Strip, Strip},
-      {23, 6, 4, "Saturday, national", ColourMagenta, ColourMagenta, Strip, Strip},
-      {13, 3, 3, "Wednesday in both lists", ColourMagenta, ColourMagenta, Strip, Strip},
-      {17, 0, 4, "Sunday, special", ColourOrange, ColourOrange, Strip, Strip},
-      {21, 4, 4, "Thursday, special", ColourOrange, ColourOrange, Strip, Strip},
-      {30, 6, 5, "Saturday, last row", ColourRed, ColourBlue, Strip, Plain},
-  };
+  test::WriteNovember2024Holidays(dir);
   // Dots of one strip: 121 columns in columns 0, 5 and 6, 120 in 1 to 4; 26 rows in
   // week row 1, 27 below.
   auto stripDots = [](int c, int w) { return size_t(c == 0 || c >= 5 ? 121 : 120) * (w == 1 ? 26 : 27); };
@@ -371,21 +319,15 @@ TEST_F(ThreeMonthPageTest, DayMarkingTableOfTheFourTemplates) {
     const auto days = DayNumbers(s.ops(), 16);
     EXPECT_EQ(FindText(s.ops(), "Sun")->colour, ColourRed);
     EXPECT_EQ(FindText(s.ops(), "Sat")->colour, ColourBlue);
-    const bool shades = v == DayMarking::ShadeSatHol || v == DayMarking::ShadeHol;
-    for (const Day& d : table) {
+    for (const test::MarkedDay& d : test::kNovember2024Days) {
       SCOPED_TRACE(d.what);
-      const Colour expected = v == DayMarking::SatRed ? d.satRed : v == DayMarking::SatBlue ? d.satBlue : ColourBlack;
-      EXPECT_EQ(days.at(d.day)->colour, expected);
-      const Mark mark = !shades ? Plain : v == DayMarking::ShadeSatHol ? d.shadeSatHol : d.shadeHol;
+      EXPECT_EQ(days.at(d.day)->colour, d.colour(v));
       const double top = Y + 28 + (d.w - 1) * 7.6;
       const size_t dots = DotsIn(s.ops(), LX + 12 * d.c + 4.2, top, LX + 12 * d.c + 16.2, top + 1.3);
-      EXPECT_EQ(dots, mark == Strip ? stripDots(d.c, d.w) : 0u);
+      EXPECT_EQ(dots, d.strip(v) ? stripDots(d.c, d.w) : 0u);
     }
-    std::vector<int> shadedDays;
-    if (v == DayMarking::ShadeSatHol) shadedDays = {2, 3, 9, 10, 13, 16, 17, 21, 23, 24, 30};
-    if (v == DayMarking::ShadeHol) shadedDays = {3, 9, 10, 13, 17, 21, 23, 24};
     size_t total = 0;
-    for (int d : shadedDays) total += stripDots((5 + d - 1) % 7, (5 + d - 1) / 7 + 1);
+    for (int d : test::November2024ShadedDays(v)) total += stripDots((5 + d - 1) % 7, (5 + d - 1) / 7 + 1);
     EXPECT_EQ(AllDots(s.ops()), total);
   }
 }

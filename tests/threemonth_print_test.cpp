@@ -26,26 +26,13 @@ using Renderer = void (*)(AppContext&);
 constexpr Renderer kPrinters[] = {PrintThreeMonthSatRed, PrintThreeMonthSatBlue, PrintThreeMonthShadeSatHol,
                                   PrintThreeMonthShadeHol};
 
+// The print command leaves the texts without the sign blank; the grids step from here.
 void MonthAndSettings(AppState& st, int year = 2024, int month = 3) {
-  st.boxes.form1Text1 = QString::number(year);
-  st.boxes.form1Text2 = QString::number(month);
-  // The print command leaves the texts without the sign blank; the grids step from here.
-  st.selection = {double(year), float(month), QString::number(year), QString::number(month)};
-  st.settings.fontName = SettingValue::Str(QStringLiteral("ＭＳ Ｐゴシック"));
-  st.settings.fontBold = SettingValue::Bool(false);
-  st.settings.fontItalic = SettingValue::Bool(false);
-  st.settings.fontSize = SettingValue::Num(15);
-  test::UseStyle(st.settings, 0, 1, 0);
-  st.settings.nameFieldOff = SettingValue::Num(0);
-  st.settings.frameBold = SettingValue::Num(1);
-  st.settings.frameNone = SettingValue::Num(0);
+  test::PrintMonth(st, year, month, QStringLiteral("ＭＳ Ｐゴシック"), true);
 }
 
-QString Notice(const ScriptedDialogs& d) {
-  for (const auto& s : d.shown)
-    if (s.title == kNoticeTitle) return s.text;
-  return QString();
-}
+using test::CountOps;
+QString Notice(const ScriptedDialogs& d) { return test::NoticeText(d); }
 
 // The titles of one page's month grids: texts joined per character row, for the rows
 // the titles stand on.
@@ -55,12 +42,6 @@ QString TitleAt(const DisplayList& ops, double row, double fromCol, double toCol
     if (op.kind == DrawOp::Kind::Text && std::abs(op.row() - row) < 1e-4 && op.col() >= fromCol && op.col() < toCol)
       out += op.text;
   return out;
-}
-
-size_t CountOps(const DisplayList& ops, DrawOp::Kind kind) {
-  size_t n = 0;
-  for (const DrawOp& op : ops) n += op.kind == kind;
-  return n;
 }
 
 TEST(ThreeMonthPrint, JobIsOneUnitWhateverStopsIt) {
@@ -100,9 +81,7 @@ TEST(ThreeMonthPrint, JobIsOneUnitWhateverStopsIt) {
       EXPECT_FALSE(RunPrinterJob(rig.c(), {renderer}));
       EXPECT_EQ(rig.dialogs.printDialogs, c.printDialogs);
       EXPECT_EQ(Notice(rig.dialogs), c.reason.isEmpty() ? QString() : PrintStoppedText(c.reason));
-      EXPECT_EQ(rig.printer->pagesPrinted(), 0);
-      EXPECT_FALSE(rig.printer->HasPendingPage());
-      EXPECT_FALSE(dir.Exists("out.pdf"));
+      test::ExpectNothingPrinted(rig, dir);
       EXPECT_FALSE(rig.state.rendering);
       // The chosen month, not a neighbour, stays in the selection.
       EXPECT_EQ(rig.state.selection.calendarMonth, 3);
@@ -386,11 +365,6 @@ TEST(ThreeMonthEntryPoints, EachPrinterAndPreviewDrawsItsTemplate) {
       {20, ColourBlack, ColourBlack, ColourBlack, 10},
       {21, ColourBlack, ColourBlack, ColourBlack, 6},
   };
-  auto numberColour = [](const DisplayList& ops, const char* text) {
-    for (const DrawOp& op : ops)
-      if (op.kind == DrawOp::Kind::Text && op.font.size == 16 && op.text == text) return op.colour;
-    return Colour(0x123456);
-  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.templateNo);
     const LayoutRow* row = FindLayout(c.templateNo);
@@ -401,18 +375,11 @@ TEST(ThreeMonthEntryPoints, EachPrinterAndPreviewDrawsItsTemplate) {
     rig.dialogs.answers = {Y, N, N, N, Y};
     ASSERT_TRUE(RunPrinterJob(rig.c(), row->printers));
     for (const DisplayList* ops : {&rig.printer->lastPage(), &rig.canvas->ops()}) {
-      EXPECT_EQ(numberColour(*ops, " 2 "), c.saturday);
-      EXPECT_EQ(numberColour(*ops, " 10 "), c.sunday);
-      EXPECT_EQ(numberColour(*ops, " 4 "), c.holiday);
-      EXPECT_EQ(numberColour(*ops, " 23 "), c.holiday);
-      EXPECT_EQ(numberColour(*ops, " 5 "), ColourBlack);
+      test::ExpectNovember2024Colours(*ops, c.saturday, c.sunday, c.holiday, 16);
       const PageOrigin& o = rig.state.origin;
       EXPECT_EQ(test::ShadedCells(*ops, o.threeMonthLineOriginX + 4.2, 12, o.originY + 28, 7.6).size(), c.strips);
     }
-    // The printer and the canvas draw the same texts in the same colours; the canvas
-    // adds the outline square of each moon.
-    EXPECT_EQ(test::TextsAndColours(rig.printer->lastPage()), test::TextsAndColours(rig.canvas->ops()));
-    EXPECT_EQ(CountOps(rig.canvas->ops(), DrawOp::Kind::Box), CountOps(rig.printer->lastPage(), DrawOp::Kind::Box) + 30);
+    test::ExpectPreviewMatchesPrint(rig);
   }
 }
 

@@ -31,22 +31,14 @@ const Member kMembers[] = {
 
 const Member& MemberOf(int templateNo) { return kMembers[templateNo - 12]; }
 
+// The common settings in bold.
 void MonthAndSettings(AppState& st, int year = 2024, int month = 3) {
-  st.selection = {double(year), float(month), QString::number(year), QString::number(month)};
-  st.settings.fontName = SettingValue::Str(QStringLiteral("ＭＳ 明朝"));
+  test::PrintMonth(st, year, month, QStringLiteral("ＭＳ 明朝"), false);
   st.settings.fontBold = SettingValue::Bool(true);
-  st.settings.fontItalic = SettingValue::Bool(false);
-  st.settings.fontSize = SettingValue::Num(15);
-  test::UseStyle(st.settings, 0, 1, 0);
-  st.settings.nameFieldOff = SettingValue::Num(0);
   test::UseFrame(st.settings, 1, 0, 0);
 }
 
-QString Notice(const ScriptedDialogs& d) {
-  for (const auto& s : d.shown)
-    if (s.title == kNoticeTitle) return s.text;
-  return QString();
-}
+QString Notice(const ScriptedDialogs& d) { return test::NoticeText(d); }
 
 size_t DotCount(const DisplayList& ops) {
   size_t n = 0;
@@ -132,9 +124,7 @@ TEST(TripPrint, FailuresDropTheJobAndAreToldCancelIsSilent) {
     if (!c.notice.isEmpty()) {
       EXPECT_EQ(rig.dialogs.shown.back().icon, MsgIcon::Warning);
     }
-    EXPECT_EQ(rig.printer->pagesPrinted(), 0);
-    EXPECT_FALSE(rig.printer->HasPendingPage());
-    EXPECT_FALSE(dir.Exists("out.pdf"));
+    test::ExpectNothingPrinted(rig, dir);
   }
 }
 

@@ -46,6 +46,22 @@ void DrawGridFrame(DrawingSurface& surface, const FrameStyle& style, double x1, 
   }
 }
 
+void WeekRowRules(DrawingSurface& s, double left, double right, double rowTop, double bandTop, double h,
+                  double rowLimit) {
+  for (int r = 1; r <= 6; ++r) {
+    if (rowTop + (r + 1) * h >= rowLimit) break;
+    s.DrawLine(float(left), float(rowTop + r * h), float(right), float(rowTop + r * h), ColourBlack);
+    s.DrawLine(float(left), float(bandTop + r * h), float(right), float(bandTop + r * h), ColourBlack);
+  }
+}
+
+void ColumnRules(DrawingSurface& s, double LX, int hs, double firstX, double width, double y1, double y2) {
+  for (int c = 1; c <= 6; ++c) {
+    const double x = LX + hs * (firstX + width * c);
+    s.DrawLine(float(x), float(y1), float(x), float(y2), ColourBlack);
+  }
+}
+
 // ---- heading style ---------------------------------------------------------
 
 HeadingStyle HeadingStyle::From(const PrintSettings& s) {
@@ -119,6 +135,13 @@ void WeekdayHeader(DrawingSurface& s, const HeadingStyle& style, const std::arra
     if (c == 1) s.SetForeColour(ColourBlack);
     s.PrintItems({PrintItem::Text(names[c])}, Line::Keep);
   }
+}
+
+void MonthGridWeekdayHeader(DrawingSurface& s, const HeadingStyle& style, const std::array<double, 7>& baseX,
+                            double X, double top, double S) {
+  std::array<double, 7> x;
+  for (int c = 0; c <= 6; ++c) x[c] = X + baseX[c] - 0.129 * S + 1.42;
+  WeekdayHeader(s, style, x, top - 0.05 * S + 0.85, float(S + 1));
 }
 
 // ---- name field ------------------------------------------------------------

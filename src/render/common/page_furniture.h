@@ -48,6 +48,14 @@ void ThickFrame(DrawingSurface& surface, double x1, double y1, double x2, double
 // when given, else at x2), or with none only its top and bottom rules.
 void DrawGridFrame(DrawingSurface& surface, const FrameStyle& style, double x1, double y1, double x2, double y2,
                    const std::optional<CompanionRule>& companion, std::optional<double> boxX2 = std::nullopt);
+// The rules of week rows 2 to 6 of a month grid, from left to right: each row's top
+// (rowTop + r h) and band rule (bandTop + r h), stopping at the first row whose next
+// row would start at or below rowLimit.
+void WeekRowRules(DrawingSurface& surface, double left, double right, double rowTop, double bandTop, double h,
+                  double rowLimit);
+// The six column rules of a month grid, column c at LX + hs (firstX + width c), from y1
+// down to y2.
+void ColumnRules(DrawingSurface& surface, double LX, int hs, double firstX, double width, double y1, double y2);
 
 // ---- heading style ---------------------------------------------------------
 
@@ -95,6 +103,10 @@ void PrintTitle(DrawingSurface& surface, const HeadingStyle& style, const QStrin
 // the cursor staying after each. The fore colour is left blue.
 void WeekdayHeader(DrawingSurface& surface, const HeadingStyle& style, const std::array<double, 7>& x, double y,
                    float size);
+// The header of the large month grids: column c at X + baseX[c] - 0.129 S + 1.42 on the
+// line top - 0.05 S + 0.85, in S + 1 points.
+void MonthGridWeekdayHeader(DrawingSurface& surface, const HeadingStyle& style, const std::array<double, 7>& baseX,
+                            double X, double top, double S);
 
 // ---- name field ------------------------------------------------------------
 

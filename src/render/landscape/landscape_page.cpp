@@ -15,7 +15,7 @@ namespace tk {
 namespace {
 
 // x of the weekday names, Sunday first, before the size correction.
-constexpr double kHeaderX[7] = {11, 27.6, 44.4, 61.4, 78.4, 95.3, 112.6};
+constexpr std::array<double, 7> kHeaderX = {11, 27.6, 44.4, 61.4, 78.4, 95.3, 112.6};
 
 enum class Target { Printer, Preview };
 
@@ -70,9 +70,7 @@ void DrawLandscapePage(AppState& st, DrawingSurface& s, const MarkingRule& mk, M
             NameFieldPlace{X + 99, Y + 4.3, float(S - 1), LX + hs * 99.0, LX + hs * 120.0, Y + 5.7});
 
   // Weekday header: Sunday red, Saturday blue, whatever the days below get.
-  std::array<double, 7> headerX;
-  for (int c = 0; c <= 6; ++c) headerX[c] = X + kHeaderX[c] - 0.129 * S + 1.42;
-  WeekdayHeader(s, style, headerX, Y + 6.2 - 0.05 * S + 0.85, float(S + 1));
+  MonthGridWeekdayHeader(s, style, kHeaderX, X, Y + 6.2, S);
   if (mk.Shades()) s.SetForeColour(ColourBlack);
 
   // Day cells. rowStep is known from the end of the cell of the 1st on; week row 1
@@ -130,15 +128,8 @@ void DrawLandscapePage(AppState& st, DrawingSurface& s, const MarkingRule& mk, M
   DrawGridFrame(s, FrameStyle::From(st.settings), left, Y + 6, right, F, CompanionRule{left, right, Y + 8});
   s.DrawLine(float(left), float(Y + 8), float(right), float(Y + 8), ColourBlack);
   s.DrawLine(float(left), float(Y + 9.3), float(right), float(Y + 9.3), ColourBlack);
-  for (int r = 1; r <= 6; ++r) {
-    if (Y + 8 + (r + 1) * h >= B + 6 + 1.3 * rowStep) break;
-    s.DrawLine(float(left), float(Y + 8 + r * h), float(right), float(Y + 8 + r * h), ColourBlack);
-    s.DrawLine(float(left), float(Y + 9.3 + r * h), float(right), float(Y + 9.3 + r * h), ColourBlack);
-  }
-  for (int c = 1; c <= 6; ++c) {
-    const double x = LX + hs * (4.0 + 17 * c);
-    s.DrawLine(float(x), float(Y + 6), float(x), float(F), ColourBlack);
-  }
+  WeekRowRules(s, left, right, Y + 8, Y + 9.3, h, B + 6 + 1.3 * rowStep);
+  ColumnRules(s, LX, hs, 4.0, 17, Y + 6, F);
   PageFooter(s, X + 117, float(S), sel.yearText, sel.monthText);
 }
 

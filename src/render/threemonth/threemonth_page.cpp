@@ -14,7 +14,7 @@ namespace tk {
 namespace {
 
 // x of the weekday names from originX, Sunday first, before the size correction.
-constexpr double kHeaderX[7] = {4.3, 15.8, 28, 39.7, 52, 64.5, 76.2};
+constexpr std::array<double, 7> kHeaderX = {4.3, 15.8, 28, 39.7, 52, 64.5, 76.2};
 
 void RunThreeMonth(AppContext& ctx, DayMarking variant, ThreeMonthTarget target) {
   AppState& st = ctx.state;
@@ -99,9 +99,7 @@ void DrawThreeMonthPage(AppState& st, DrawingSurface& s, const MarkingRule& mk, 
             NameFieldPlace{X + 63, Y + 24.5, float(S - 1), LX + hs * 67.3, LX + hs * 88.0, Y + 25.7});
 
   // Weekday header: Sunday red, Saturday blue, whatever the days below get.
-  std::array<double, 7> headerX;
-  for (int c = 0; c <= 6; ++c) headerX[c] = X + kHeaderX[c] - 0.129 * S + 1.42;
-  WeekdayHeader(s, style, headerX, Y + 26.2 - 0.05 * S + 0.85, float(S + 1));
+  MonthGridWeekdayHeader(s, style, kHeaderX, X, Y + 26.2, S);
 
   // Day cells. The row height follows from the month's own week rows, known before
   // the walk, so every row, the first included, places its items by it.
@@ -157,15 +155,8 @@ void DrawThreeMonthPage(AppState& st, DrawingSurface& s, const MarkingRule& mk, 
   s.DrawLine(float(left), float(Y + 28), float(right), float(Y + 28), ColourBlack);
   // Week row 1's band rule starts 0.2 left of the frame.
   s.DrawLine(float(LX + hs * 4.0), float(Y + 29.3), float(right), float(Y + 29.3), ColourBlack);
-  for (int r = 1; r <= 6; ++r) {
-    if (Y + 28 + (r + 1) * h >= E + 6 + 1.3 * rowStep) break;
-    s.DrawLine(float(left), float(Y + 28 + r * h), float(right), float(Y + 28 + r * h), ColourBlack);
-    s.DrawLine(float(left), float(Y + 29.3 + r * h), float(right), float(Y + 29.3 + r * h), ColourBlack);
-  }
-  for (int c = 1; c <= 6; ++c) {
-    const double x = LX + hs * (4.2 + 12 * c);
-    s.DrawLine(float(x), float(Y + 26), float(x), float(B), ColourBlack);
-  }
+  WeekRowRules(s, left, right, Y + 28, Y + 29.3, h, E + 6 + 1.3 * rowStep);
+  ColumnRules(s, LX, hs, 4.2, 12, Y + 26, B);
   PageFooter(s, X + 77, float(S), sel.yearText, sel.monthText);
 }
 
