@@ -16,34 +16,31 @@ namespace {
 
 constexpr int kSuffixLength = 6;
 const char kSuffixChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+// What a temporary file's name carries after the file's own name: no person names a
+// copy of their own like this, so only such files are ever cleaned up.
+const QString kTempMark = QStringLiteral(".tekarimo-");
 
 bool SuffixChar(QChar c) {
   return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9');
 }
 
-// Words and dates ("backup", "240101") are what people name their own copies, so a
-// suffix of lower-case letters only or of digits only is never one of ours.
-bool MixedSuffix(const QString& s) {
-  bool allLower = true, allDigits = true;
-  for (QChar c : s) {
-    allLower = allLower && c >= u'a' && c <= u'z';
-    allDigits = allDigits && c >= u'0' && c <= u'9';
-  }
-  return !allLower && !allDigits;
-}
-
 QString RandomSuffix() {
   QString s;
-  do {
-    s.clear();
-    for (int i = 0; i < kSuffixLength; ++i)
-      s += QLatin1Char(kSuffixChars[QRandomGenerator::global()->bounded(int(sizeof kSuffixChars) - 1)]);
-  } while (!MixedSuffix(s));
+  for (int i = 0; i < kSuffixLength; ++i)
+    s += QLatin1Char(kSuffixChars[QRandomGenerator::global()->bounded(int(sizeof kSuffixChars) - 1)]);
   return s;
 }
 
 QString Reason(const char* step, int error) {
   return QStringLiteral("%1: %2").arg(QString::fromLatin1(step), QString::fromLocal8Bit(std::strerror(error)));
+}
+
+// Whether this user may write the existing file: the system's own answer, and for the
+// superuser, who passes every check, the file's mode must allow some writer too.
+bool MayWrite(const QByteArray& name, const struct stat& st) {
+  if (!S_ISREG(st.st_mode)) return false;
+  if (::faccessat(AT_FDCWD, name.constData(), W_OK, AT_EACCESS) != 0) return false;
+  return ::geteuid() != 0 || (st.st_mode & 0222) != 0;
 }
 
 mode_t NewFileMode() {
@@ -86,7 +83,9 @@ bool ReplaceFileContents(const QString& path, const QByteArray& bytes, QString* 
   const QByteArray finalName = QFile::encodeName(target);
 
   struct stat old {};
-  const mode_t mode = ::stat(finalName.constData(), &old) == 0 ? (old.st_mode & 07777) : NewFileMode();
+  const bool exists = ::stat(finalName.constData(), &old) == 0;
+  if (exists && !MayWrite(finalName, old)) return fail("open", EACCES);
+  const mode_t mode = exists ? (old.st_mode & 07777) : NewFileMode();
 
   QByteArray tempName;
   int fd = -1;
@@ -122,15 +121,27 @@ bool ReplaceFileContents(const QString& path, const QByteArray& bytes, QString* 
   return true;
 }
 
-QString TempFileName(const QString& path) { return path + u'.' + RandomSuffix(); }
+QString TempFileName(const QString& path) {
+  const QFileInfo info(path);
+  const QString name = u'.' + info.fileName() + kTempMark + RandomSuffix();
+  const QString dir = info.path();
+  return dir == QLatin1String(".") && !path.startsWith(QLatin1String("./")) ? name : dir + u'/' + name;
+}
 
 bool IsTempFileOf(const QString& name, const QString& file) {
-  if (name.size() != file.size() + 1 + kSuffixLength || !name.startsWith(file) || name[file.size()] != u'.')
-    return false;
-  const QString suffix = name.right(kSuffixLength);
-  for (QChar c : suffix)
+  const QString head = u'.' + file + kTempMark;
+  if (name.size() != head.size() + kSuffixLength || !name.startsWith(head)) return false;
+  for (QChar c : name.right(kSuffixLength))
     if (!SuffixChar(c)) return false;
-  return MixedSuffix(suffix);
+  return true;
+}
+
+bool MayReplace(const QString& path) {
+  const QFileInfo info(path);
+  const QByteArray name = QFile::encodeName(info.isSymLink() && info.exists() ? info.canonicalFilePath() : path);
+  struct stat st {};
+  if (::stat(name.constData(), &st) != 0) return true;  // a new file
+  return MayWrite(name, st);
 }
 
 int RemoveStrayTempFiles(const QString& dir, const QStringList& files) {

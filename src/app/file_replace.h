@@ -8,15 +8,21 @@
 
 namespace tk {
 
-// Replaces the file at path by bytes. They go to a temporary file beside it, named
-// path + "." + six letters and digits; every write, the flush to the disk (fsync) and
-// the close are checked, and only then is the temporary file renamed over the old
-// one. A link is followed: the file it names is replaced. On any failure the old file
-// is left as it was, the temporary file is removed, false is returned and *why (when
-// given) says what failed.
+// Replaces the file at path by bytes. They go to a temporary file beside it (see
+// TempFileName); every write, the flush to the disk (fsync) and the close are checked,
+// and only then is the temporary file renamed over the old one. A link is followed:
+// the file it names is replaced. A file that exists and may not be written by this
+// user (MayReplace) is refused before anything is written. On any failure the old
+// file is left as it was, the temporary file is removed, false is returned and *why
+// (when given) says what failed.
 bool ReplaceFileContents(const QString& path, const QByteArray& bytes, QString* why = nullptr);
 
-// A fresh name for the temporary file of a replacement of path.
+// False when the file at path exists and this user may not write it: not a regular
+// file, refused by the system, or, for the superuser, a mode with no write bit at all.
+bool MayReplace(const QString& path);
+
+// A fresh name for the temporary file of a replacement of path: a hidden file beside
+// it, "." + its name + ".tekarimo-" + six letters and digits.
 QString TempFileName(const QString& path);
 
 // True for a name that a replacement of file would give its temporary file.

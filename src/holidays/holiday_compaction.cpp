@@ -98,8 +98,14 @@ int CompactHolidayFile(HolidayTables& t, HolidayListKind kind, const QString& pa
   }
 
   // One write of the sorted result replaces the old file whole. A missing file with
-  // nothing to keep stays missing.
-  if (n > 0 || QFile::exists(path)) WriteHolidayFileAtomically(path, sorted.records);
+  // nothing to keep stays missing, and a file that already holds the result is left
+  // alone (a full disk or a read-only file then never keeps the user in the editor).
+  if (n > 0 || QFile::exists(path)) {
+    QFile f(path);
+    const bool same = f.open(QIODevice::ReadOnly) && f.size() == qint64(n) * 8 &&
+                      f.readAll() == HolidayFileBytes(sorted.records) && f.error() == QFileDevice::NoError;
+    if (!same) WriteHolidayFileAtomically(path, sorted.records);
+  }
   if (n > 0) list.buffer = sorted.records.back();
   return int(n);
 }

@@ -73,6 +73,8 @@ std::vector<HolidayRecord> ReadHolidayFile(const QString& path) {
 }
 
 void WriteHolidayRecord(const QString& path, int n, const HolidayRecord& record) {
+  // A file this user may not write is never touched, whatever the superuser may do.
+  if (!MayReplace(path)) throw HolidayFileError(QFileInfo(path).fileName());
   QFile f(path);
   if (!f.open(QIODevice::ReadWrite)) throw HolidayFileError(QFileInfo(path).fileName());
   const qint64 offset = qint64(n - 1) * 8;
@@ -80,7 +82,7 @@ void WriteHolidayRecord(const QString& path, int n, const HolidayRecord& record)
     throw HolidayFileError(QFileInfo(path).fileName());
 }
 
-void WriteHolidayFileAtomically(const QString& path, const std::vector<HolidayRecord>& records) {
+QByteArray HolidayFileBytes(const std::vector<HolidayRecord>& records) {
   QByteArray bytes;
   bytes.reserve(qsizetype(records.size()) * 8);
   for (const HolidayRecord& r : records) {
@@ -88,8 +90,13 @@ void WriteHolidayFileAtomically(const QString& path, const std::vector<HolidayRe
     while (record.size() < 8) record.append(' ');
     bytes += record;
   }
+  return bytes;
+}
+
+void WriteHolidayFileAtomically(const QString& path, const std::vector<HolidayRecord>& records) {
   QString why;
-  if (!ReplaceFileContents(path, bytes, &why)) throw HolidayFileReplaceError(QFileInfo(path).fileName(), why);
+  if (!ReplaceFileContents(path, HolidayFileBytes(records), &why))
+    throw HolidayFileReplaceError(QFileInfo(path).fileName(), why);
 }
 
 QString HolidayFileNotSavedText(const QString& fileName) {

@@ -51,11 +51,15 @@ QString HolidayFileNotSavedText(const QString& fileName);
 std::vector<HolidayRecord> ReadHolidayFile(const QString& path);
 
 // Writes one record in place at record number n (from 1); creates the file when missing.
+// A file this user may not write is refused (HolidayFileError).
 void WriteHolidayRecord(const QString& path, int n, const HolidayRecord& record);
+
+// The bytes of a holiday file holding the records.
+QByteArray HolidayFileBytes(const std::vector<HolidayRecord>& records);
 
 // Replaces the whole file by the records, through a temporary file renamed over it.
 // Throws HolidayFileReplaceError, with the old file untouched, when any byte could
-// not be written and flushed to the disk.
+// not be written and flushed to the disk, or when the file may not be written.
 void WriteHolidayFileAtomically(const QString& path, const std::vector<HolidayRecord>& records);
 
 enum class HolidayKind { None, Special, National };

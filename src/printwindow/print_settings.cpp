@@ -2,7 +2,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "app/cp932.h"
 #include "app/file_replace.h"
@@ -224,20 +227,42 @@ StoredSettings ReadStoredSettings(const QString& dir) {
   return out;
 }
 
+bool PrintSizeFieldFits(const QByteArray& raw) {
+  const SettingValue v = ParseSettingField(raw);
+  if (v.kind == SettingValue::Kind::Number) return std::fabs(v.number) <= std::numeric_limits<float>::max();
+  if (v.kind != SettingValue::Kind::Text) return true;
+  // A decimal number too large even for a double is not read as one, but is no size either.
+  static const QRegularExpression number(QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?$"));
+  const QString t = v.text.trimmed();
+  if (!number.match(t).hasMatch()) return true;
+  const std::optional<double> n = ReadStrict(t);
+  return n && std::fabs(*n) <= std::numeric_limits<float>::max();
+}
+
+float PrintSettings::FontSizeValue() const {
+  const double v = fontSize.AsNumber();
+  if (std::isfinite(v) && std::fabs(v) > std::numeric_limits<float>::max())
+    return v < 0 ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity();
+  return float(v);
+}
+
 bool LoadFormData(PrintSettings& s, const QString& dir) {
   s.stored = ReadStoredSettings(dir);
+  s.loaded = s.stored.whole && PrintSizeFieldFits(*s.stored.raw[PrintSettings::FontSize]);
   for (int f = 0; f < PrintSettings::kFieldCount; ++f) {
-    SettingValue v = s.stored.whole ? ParseSettingField(*s.stored.raw[f]) : SettingValue{};
+    SettingValue v = s.loaded ? ParseSettingField(*s.stored.raw[f]) : SettingValue{};
     s.at(f) = v.isEmpty() ? DesignSettingValue(f) : v;
   }
-  return s.stored.whole;
+  return s.loaded;
 }
 
 bool SaveFormData(PrintSettings& s, const QString& dir) {
   const bool anySet = s.AnySet();
-  // Nothing set, and no whole file read in this run: the stored file stays as it is.
-  if (!anySet && !(s.stored.read && s.stored.whole)) return true;
-  const StoredSettings stored = s.stored.read ? s.stored : ReadStoredSettings(dir);
+  // Nothing set, and no file loaded in this run: the stored file stays as it is.
+  if (!anySet && !s.loaded) return true;
+  // A file not loaded in this run may have been put back by hand since: its other
+  // fields are taken as it stands now.
+  const StoredSettings stored = s.loaded ? s.stored : ReadStoredSettings(dir);
   if (stored.unreadable) return false;  // its unread fields would be lost
   if (!anySet && stored.normal) return true;  // the file already holds this line
 

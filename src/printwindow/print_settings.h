@@ -62,6 +62,9 @@ struct PrintSettings {
 
   // The settings a command set in this run; only these are written in a new form.
   std::array<bool, kFieldCount> set{};
+  // The file was loaded whole in this run; until then a save takes the fields not set
+  // in this run from the file as it stands at the save.
+  bool loaded = false;
   // The file as read in this run.
   StoredSettings stored;
 
@@ -79,7 +82,8 @@ struct PrintSettings {
   QString FontNameText() const { return fontName.AsText(); }
   bool FontBoldValue() const { return fontBold.AsBool(); }
   bool FontItalicValue() const { return fontItalic.AsBool(); }
-  float FontSizeValue() const { return float(fontSize.AsNumber()); }
+  // The print size as a 32-bit float (infinite where a float cannot hold it).
+  float FontSizeValue() const;
 };
 static_assert(int(PrintSettings::kFieldCount) == StoredSettings::kFieldCount);
 
@@ -109,17 +113,22 @@ std::array<SettingValue, PrintSettings::kFieldCount> ParseSettingsFields(const Q
 // Reads Formdata.dat (in dir, or the current directory) as it is stored.
 StoredSettings ReadStoredSettings(const QString& dir = QString());
 
-// Reads Formdata.dat into s. When all twelve fields are read the settings take their
-// values (an empty field the design value) and true is returned. Otherwise every
-// setting takes its design value, nothing counts as loaded, and false is returned;
-// what was read is kept only so that a later save can write it back as it was.
+// True when the stored print-size field can be set as a 32-bit float: it is not a
+// number, or a number a float holds. "1e39" and "-1e300" cannot be set.
+bool PrintSizeFieldFits(const QByteArray& raw);
+
+// Reads Formdata.dat into s. When all twelve fields are read and the print size can be
+// set, the settings take their values (an empty field the design value) and true is
+// returned. Otherwise every setting takes its design value, nothing counts as loaded,
+// and false is returned.
 bool LoadFormData(PrintSettings& s, const QString& dir = QString());
 
 // Writes Formdata.dat through a temporary file renamed over the old one. A setting
 // set in this run is written in its own form; every other field is written back
-// byte for byte as stored (nothing where the file held nothing). Nothing is written
-// while no setting was set and the file was not read whole in this run, nor when the
-// line would be what the file already holds. Returns false, with the stored file as
+// byte for byte as stored (nothing where the file held nothing): as loaded, or, when
+// the file was not loaded in this run, as the file stands at the save. Nothing is
+// written while no setting was set and the file was not loaded, nor when the line
+// would be what the file already holds. Returns false, with the stored file as
 // it was, when the file could not be written whole or when it is a file that could
 // not be read (its unread fields would be lost).
 bool SaveFormData(PrintSettings& s, const QString& dir = QString());

@@ -106,7 +106,8 @@ class DrawingSurface {
   void SetFontFace(const QString& face, bool bold, bool italic);
   // The face name alone.
   void SetFontName(const QString& face) { font_.face = face; }
-  void SetFontSize(float points) { font_.size = points; }
+  // Kept as drawn: below 1 point is 1 point.
+  void SetFontSize(float points) { font_.size = DrawnPointSize(points); }
   void SetFontUnderline(bool on) { font_.underline = on; }
   const FontSpec& font() const { return font_; }
   void SetFont(const FontSpec& f) { font_ = f; }

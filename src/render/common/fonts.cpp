@@ -21,13 +21,15 @@ void RegisterFontSubstitutions() {
   });
 }
 
+double DrawnPointSize(double points) {
+  if (!(points >= 1)) return 1;
+  return points > 1000 ? 1000 : points;
+}
+
 QFont MakeQFont(const FontSpec& spec) {
   RegisterFontSubstitutions();
   QFont f(spec.face.isEmpty() ? QStringLiteral("IPAPGothic") : spec.face);
-  double size = spec.size;
-  if (!std::isfinite(size) || size < 1) size = 1;
-  if (size > 1000) size = 1000;
-  f.setPointSizeF(size);
+  f.setPointSizeF(DrawnPointSize(spec.size));
   f.setBold(spec.bold);
   f.setItalic(spec.italic);
   f.setUnderline(spec.underline);

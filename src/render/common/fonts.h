@@ -22,6 +22,10 @@ inline const QString kDefaultPrintFace = QStringLiteral("ＭＳ Ｐゴシック"
 // Registers the substitutions once per process; safe to call often.
 void RegisterFontSubstitutions();
 
+// The size a font is drawn at: within 1..1000 points (a size below 1 point, or none
+// at all, is drawn at 1 point).
+double DrawnPointSize(double points);
+
 // The QFont for a spec (substitutions registered, size kept within 1..1000 points).
 QFont MakeQFont(const FontSpec& spec);
 

@@ -1,6 +1,8 @@
 #include "render/common/renderer.h"
 
 #include <QDebug>
+#include <cmath>
+#include <limits>
 
 #include "app/numbers.h"
 #include "render/common/dialogs.h"
@@ -42,6 +44,20 @@ void CancelPage() { throw RenderStop(RenderStop::Cause::UserCancel, QString()); 
 QString MarginReason() { return QStringLiteral("余白の値が数値ではありません"); }
 QString FileReason(const QString& fileName) { return fileName + QStringLiteral(" を読めません"); }
 QString FontSizeReason() { return QStringLiteral("印刷フォントの大きさが正しくありません"); }
+
+bool PrintSizeUsable(double size) {
+  return std::isfinite(size) && size > 0 && size <= std::numeric_limits<float>::max() && float(size) > 0;
+}
+
+namespace {
+
+// Every page derives its sizes from the print size: one that cannot be printed stops
+// the job before any question or drawing.
+void CheckPrintSize(const AppState& st) {
+  if (!PrintSizeUsable(st.settings.fontSize.AsNumber())) StopPage(FontSizeReason());
+}
+
+}  // namespace
 
 double ReadMargin(const QString& text) {
   auto v = ReadStrict(text);
@@ -107,6 +123,7 @@ bool RunPrinterJob(AppContext& ctx, const std::vector<std::function<void(AppCont
   // A job starts on a clean sheet: nothing of an earlier job is ever left open.
   ctx.printer.DiscardPage();
   try {
+    CheckPrintSize(ctx.state);
     for (const auto& r : renderers) RunGuarded(ctx, r);
     if (ctx.printer.HasPendingPage()) EndPrinterDocument(ctx);
     return true;
@@ -123,6 +140,7 @@ std::optional<QString> RunPreviewRenderers(AppContext& ctx,
                                            const std::vector<std::function<void(AppContext&)>>& renderers) {
   if (ctx.state.rendering) return std::nullopt;
   BusyScope busy(ctx.state);
+  if (!PrintSizeUsable(ctx.state.settings.fontSize.AsNumber())) return FontSizeReason();
   std::optional<QString> first;
   for (const auto& r : renderers) {
     try {

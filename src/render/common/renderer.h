@@ -30,6 +30,10 @@ QString MarginReason();                       // "余白の値が数値ではあ
 QString FileReason(const QString& fileName);  // "<file> を読めません"
 QString FontSizeReason();                     // "印刷フォントの大きさが正しくありません"
 
+// Whether pages can be drawn at this print size: a number above 0 that a 32-bit
+// float holds. Every print job and preview checks it before anything is asked or drawn.
+bool PrintSizeUsable(double size);
+
 // A margin box's text read strictly as millimetres; anything that is not a finite
 // number stops the page.
 double ReadMargin(const QString& text);

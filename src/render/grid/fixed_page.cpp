@@ -42,8 +42,9 @@ void DrawFixedPage(AppState& st, DrawingSurface& surface, int orientation) {
   const int days = ComputeMonthOrStop(st);
   const int firstWeekday = st.month.firstWeekday;
 
+  // The page's text is one point under the print size, which must leave some size.
   const float size = st.settings.FontSizeValue() - 1;
-  if (!std::isfinite(size) || size <= 0) StopPage(FontSizeReason());
+  if (!(size > 0)) StopPage(FontSizeReason());
   surface.SetFontSize(size);
   origin.hScale = 1;
 

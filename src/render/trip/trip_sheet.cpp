@@ -185,9 +185,8 @@ ShadeArea TripDateStrip(int day) {
 float TripSize(double printSize, double delta) { return float(std::max(1.0, printSize + delta)); }
 
 void DrawTripSheet(AppState& st, DrawingSurface& s, const TripProfile& p) {
+  // The job has checked S: above 0, so the rows' square root of S / 20 is defined.
   const double S = st.settings.FontSizeValue();
-  // The rows' height term takes the square root of S / 20.
-  if (!std::isfinite(S) || (p.rowTextFollowsSize && S < 0)) StopPage(FontSizeReason());
 
   const int N = BeginMonthPage(st, s);
   const int firstWeekday = st.month.firstWeekday;
