@@ -294,6 +294,7 @@ TEST_F(DayListAlmanac, AlmanacTextsStopThePageWithoutTheFile) {
   }
   // Through the preview frame the stop becomes the reason told to the user.
   st().display = {1, 1, 1, 1, 0};
+  st().settings.fontSize = SettingValue::Num(15);
   const auto reason = RunPreviewRenderers(rig.c(), {PreviewPortraitDayAlmanac});
   EXPECT_EQ(reason, QStringLiteral("YMDSEKROK.txt を読めません"));
 }

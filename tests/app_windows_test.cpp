@@ -640,10 +640,12 @@ TEST(Robustness, BadMarginsAndAbsurdSettingsNeverCrash) {
         p.app->form6().SetMargins(QString::fromUtf8(m), QStringLiteral("0"));
         p.f5().Command13Click();
         EXPECT_TRUE(p.app->form6().isVisible());
+        // A print size that cannot be printed is told before any margin is read.
+        const bool sizeOk = PrintSizeUsable(p.app->state.settings.fontSize.AsNumber());
         const bool number = ReadStrict(QString::fromUtf8(m)).has_value();
-        if (!number) {
+        if (!number || !sizeOk) {
           ASSERT_EQ(p.dialogs.shown.size(), 1u) << m;
-          EXPECT_TRUE(p.dialogs.shown[0].text.contains("余白の値が数値ではありません"));
+          EXPECT_TRUE(p.dialogs.shown[0].text.contains(sizeOk ? MarginReason() : FontSizeReason()));
         }
         p.app->form6().Command1Click();
         p.dialogs.answers = {MsgResult::No, MsgResult::No, MsgResult::No, MsgResult::Yes};

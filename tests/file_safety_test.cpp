@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QListWidget>
 #include <QProcess>
 #include <QThread>
 #include <csignal>
@@ -14,6 +15,8 @@
 
 #include "app/file_replace.h"
 #include "holidays/holiday_editor.h"
+#include "printwindow/print_settings.h"
+#include "printwindow/print_window.h"
 #include "cramped_dir.h"
 #include "program_session.h"
 #include "test_support.h"
@@ -166,12 +169,106 @@ TEST(DiskFull, MaintenanceToolFailsLoudlyAndKeepsTheFile) {
   }
 }
 
+// A file its user may not write is never written, by any of the program's writers, and
+// stays as it was. The superuser passes the system's checks, so for it the mode alone
+// decides: a file with no write bit is refused too.
+TEST(ReadOnlyFiles, EveryWriterRefusesThemAndKeepsThem) {
+  test::WorkDir dir;
+  for (const char* f : {"Formdata.dat", "GUIDE.bmp", "Saizitsu.dat"}) dir.CopyData(f);
+  const QByteArray specials = Recs({"20245 3 ", "        ", "20241 1 "});  // something to compact
+  dir.Write("Kyuzitsu.dat", specials);
+  const QByteArray settings = dir.Read("Formdata.dat"), nationals = dir.Read("Saizitsu.dat");
+  for (const char* f : {"Formdata.dat", "Saizitsu.dat", "Kyuzitsu.dat"})
+    ASSERT_TRUE(QFile::setPermissions(dir.file(f), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+  auto names = [&] {
+    return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+  };
+  const QStringList before = names();
+
+  EXPECT_FALSE(MayReplace(dir.file("Formdata.dat")));
+  EXPECT_TRUE(MayReplace(dir.file("GUIDE.bmp")));
+  EXPECT_TRUE(MayReplace(dir.file("NoSuchFile.dat")));
+  QString why;
+  EXPECT_FALSE(ReplaceFileContents(dir.file("Formdata.dat"), "x", &why));
+  EXPECT_FALSE(why.isEmpty());
+
+  {  // The print window's "MENU" after a setting changed.
+    test::Session p;
+    p.Print("2024", "3");
+    p.f5().OptionClick(PrintSettings::FrameNone);
+    p.f5().Command8Click();
+    ASSERT_EQ(p.dialogs.shown.size(), 1u);
+    ExpectNotice(p.dialogs.shown[0], "Formdata.dat を保存できません(元のファイルはそのままです)");
+  }
+  {  // The special-holiday editor: add, delete and "MENU" all refuse.
+    HolidayTables tables;
+    ScriptedDialogs dialogs;
+    HolidayEditor editor(HolidayListKind::Special, tables, dialogs);
+    int returns = 0;
+    editor.onReturnToMainWindow = [&] { ++returns; };
+    editor.show();
+    editor.FillHolidayList();
+    editor.yearBox()->setText("2024");
+    editor.monthBox()->setText("3");
+    editor.dayBox()->setText("20");
+    editor.ConfirmEntry();
+    editor.list()->setCurrentRow(0);
+    editor.DeleteHighlighted();
+    editor.ReturnToMenu();
+    ASSERT_EQ(dialogs.shown.size(), 3u);
+    for (int i : {0, 1}) EXPECT_EQ(dialogs.shown[i].text, "エラーです(原因=不正な休日設定など)");
+    ExpectNotice(dialogs.shown[2], "Kyuzitsu.dat を保存できません(元のファイルはそのままです)");
+    EXPECT_EQ(returns, 0);
+  }
+  const ToolRun tool = RunSaizitsuTool(dir.path());
+  EXPECT_EQ(tool.exitCode, 1);
+  EXPECT_TRUE(tool.out.isEmpty());
+  EXPECT_TRUE(QString::fromUtf8(tool.err).startsWith(
+      "tekarimo-saizitsu: Saizitsu.dat を保存できません(元のファイルはそのままです)"))
+      << tool.err.toStdString();
+
+  EXPECT_EQ(dir.Read("Formdata.dat"), settings);
+  EXPECT_EQ(dir.Read("Kyuzitsu.dat"), specials);
+  EXPECT_EQ(dir.Read("Saizitsu.dat"), nationals);
+  EXPECT_EQ(names(), before);  // nothing new, nothing left behind
+}
+
+// "MENU" of a holiday editor whose file is already compact and sorted writes nothing,
+// so neither a full disk nor a read-only file keeps the user in the editor.
+TEST(DiskFull, HolidayEditorMenuWithNothingToCompactLeavesTheEditor) {
+  const QByteArray sorted = Recs({"20241 1 ", "20245 3 "});
+  for (bool readOnly : {false, true}) {
+    SCOPED_TRACE(readOnly ? "read-only file" : "full disk");
+    CrampedDir dir;
+    if (!readOnly && !dir.usable()) GTEST_SKIP() << "no way to fill a disk here: " << dir.how().toStdString();
+    dir.Write("Kyuzitsu.dat", sorted);
+    if (readOnly) {
+      ASSERT_TRUE(QFile::setPermissions(dir.file("Kyuzitsu.dat"), QFile::ReadOwner));
+    }
+    HolidayTables tables;
+    ScriptedDialogs dialogs;
+    HolidayEditor editor(HolidayListKind::Special, tables, dialogs);
+    int returns = 0;
+    editor.onReturnToMainWindow = [&] { ++returns; };
+    editor.show();
+    if (!readOnly) dir.Squeeze();
+    editor.ReturnToMenu();
+    if (!readOnly) dir.Release();
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_EQ(returns, 1);
+    EXPECT_FALSE(editor.isVisible());
+    EXPECT_EQ(dir.Read("Kyuzitsu.dat"), sorted);
+    EXPECT_EQ(dir.Names(), QStringList({"Kyuzitsu.dat"}));
+    EXPECT_EQ(tables.specialHolidayDays[2], "3 ");  // the tables are refilled all the same
+  }
+}
+
 // Starts a replacement in a child process and kills it while it writes; returns the
 // name of the temporary file it left, or nothing.
 QString KillAReplacement(const test::WorkDir& dir, const QString& file) {
   for (int attempt = 0; attempt < 3; ++attempt) {
     const QByteArray bytes(qsizetype(64) << (20 + attempt), 'k');
-    const QStringList before = QDir(dir.path()).entryList(QDir::Files);
+    const QStringList before = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
     const pid_t pid = ::fork();
     if (pid == 0) {
       ReplaceFileContents(dir.file(file), bytes);
@@ -179,8 +276,8 @@ QString KillAReplacement(const test::WorkDir& dir, const QString& file) {
     }
     QString left;
     for (int spins = 0; spins < 200000 && left.isEmpty(); ++spins) {
-      for (const QString& name : QDir(dir.path()).entryList(QDir::Files))
-        if (!before.contains(name) && name.startsWith(file + u'.')) left = name;
+      for (const QString& name : QDir(dir.path()).entryList(QDir::Files | QDir::Hidden))
+        if (!before.contains(name) && name.startsWith(u'.' + file + u'.')) left = name;
       int status = 0;
       if (left.isEmpty() && ::waitpid(pid, &status, WNOHANG) == pid) break;  // done before it was seen
     }
@@ -201,42 +298,53 @@ TEST(StrayTempFiles, WhatAKilledRewriteLeftIsRemovedAtTheNextStart) {
   EXPECT_TRUE(IsTempFileOf(leftover, "Formdata.dat")) << leftover.toStdString();
   EXPECT_EQ(dir.Read("Formdata.dat"), settings);  // the killed rewrite changed nothing
 
-  // Other leftovers of the program's files, and files that only look alike.
-  const QStringList ours = {"Saizitsu.dat.aB3dE9", "Kyuzitsu.dat.XyZ123", "Formdata.dat.QWERTY"};
-  const QStringList theirs = {"Formdata.dat.bak",  "Formdata.dat.backup",  "Saizitsu.dat.240101",
-                              "Formdata.bak",      "Formdata.dat.Ab3xYz7", "Formdata.dat.Ab-xYz",
-                              "Notes.dat.Ab3xYz",  "formdata.dat.Ab3xYz",  "Formdata.datAb3xYz1"};
+  // Other leftovers of the program's files, and the user's own copies, whatever they
+  // look like, and names that only look like ours.
+  const QStringList ours = {".Saizitsu.dat.tekarimo-aB3dE9", ".Kyuzitsu.dat.tekarimo-XyZ123",
+                            ".Formdata.dat.tekarimo-QWERTY"};
+  const QStringList theirs = {
+      "Formdata.dat.BACKUP", "Kyuzitsu.dat.Copy01", "Saizitsu.dat.Backup", "Formdata.dat.2024v1",
+      "Formdata.dat.bak", "Saizitsu.dat.aB3dE9", "Formdata.dat.QWERTY", "Formdata.bak",
+      "Formdata.dat.tekarimo-Ab3xYz", ".Formdata.dat.tekarimo-Ab3xYz7", ".Formdata.dat.tekarimo-Ab-xYz",
+      ".Formdata.dat.tekarimo-Ab3xY", ".Notes.dat.tekarimo-Ab3xYz", ".formdata.dat.tekarimo-Ab3xYz",
+      ".Formdata.dat.Ab3xYz"};
   for (const QString& name : ours + theirs) dir.Write(name, "x");
-  ASSERT_TRUE(QDir(dir.path()).mkdir("Kyuzitsu.dat.Q1w2E3"));
-  ASSERT_TRUE(QFile::link(dir.file("Formdata.bak"), dir.file("Saizitsu.dat.Zz9Zz9")));
-  QStringList kept = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::Name);
+  ASSERT_TRUE(QDir(dir.path()).mkdir(".Kyuzitsu.dat.tekarimo-Q1w2E3"));
+  ASSERT_TRUE(QFile::link(dir.file("Formdata.bak"), dir.file(".Saizitsu.dat.tekarimo-Zz9Zz9")));
+  const auto all = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden;
+  QStringList kept = QDir(dir.path()).entryList(all, QDir::Name);
   for (const QString& name : ours + QStringList{leftover}) kept.removeAll(name);
+  for (const QString& name : theirs) ASSERT_TRUE(kept.contains(name)) << name.toStdString();
 
   test::Session p;  // the program starts
-  EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::Name), kept);
+  EXPECT_EQ(QDir(dir.path()).entryList(all, QDir::Name), kept);
   EXPECT_EQ(dir.Read("Formdata.dat"), settings);
 }
 
 TEST(StrayTempFiles, TheMaintenanceToolRemovesItsOwnOnly) {
   test::WorkDir dir;
-  dir.Write("Saizitsu.dat.Qw1Er2", "x");
-  dir.Write("Formdata.dat.Qw1Er2", "x");
+  dir.Write(".Saizitsu.dat.tekarimo-Qw1Er2", "x");
+  dir.Write(".Formdata.dat.tekarimo-Qw1Er2", "x");
+  dir.Write("Saizitsu.dat.Backup", "x");
   const ToolRun run = RunSaizitsuTool(dir.path());
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_FALSE(dir.Exists("Saizitsu.dat.Qw1Er2"));
-  EXPECT_TRUE(dir.Exists("Formdata.dat.Qw1Er2"));
+  EXPECT_FALSE(dir.Exists(".Saizitsu.dat.tekarimo-Qw1Er2"));
+  EXPECT_TRUE(dir.Exists(".Formdata.dat.tekarimo-Qw1Er2"));
+  EXPECT_TRUE(dir.Exists("Saizitsu.dat.Backup"));
 }
 
 TEST(StrayTempFiles, ReplacementsNameTheirTemporaryFilesAsTheCleanerKnowsThem) {
   for (int i = 0; i < 5000; ++i) {
-    const QString name = QFileInfo(TempFileName(QStringLiteral("dir/Kyuzitsu.dat"))).fileName();
-    ASSERT_TRUE(IsTempFileOf(name, "Kyuzitsu.dat")) << name.toStdString();
+    const QString path = TempFileName(QStringLiteral("dir/Kyuzitsu.dat"));
+    ASSERT_TRUE(path.startsWith("dir/.Kyuzitsu.dat.tekarimo-")) << path.toStdString();
+    ASSERT_TRUE(IsTempFileOf(QFileInfo(path).fileName(), "Kyuzitsu.dat")) << path.toStdString();
   }
-  EXPECT_TRUE(IsTempFileOf("Formdata.dat.a1B2c3", "Formdata.dat"));
-  EXPECT_FALSE(IsTempFileOf("Formdata.dat.abcdef", "Formdata.dat"));  // a word
-  EXPECT_FALSE(IsTempFileOf("Formdata.dat.123456", "Formdata.dat"));  // a date
-  EXPECT_FALSE(IsTempFileOf("Formdata.dat.a1B2c", "Formdata.dat"));
-  EXPECT_FALSE(IsTempFileOf("Formdata.dat.a1B2c3", "Saizitsu.dat"));
+  EXPECT_TRUE(TempFileName("Formdata.dat").startsWith(".Formdata.dat.tekarimo-"));
+  EXPECT_TRUE(IsTempFileOf(".Formdata.dat.tekarimo-abcdef", "Formdata.dat"));
+  EXPECT_TRUE(IsTempFileOf(".Formdata.dat.tekarimo-123456", "Formdata.dat"));
+  EXPECT_FALSE(IsTempFileOf("Formdata.dat.a1B2c3", "Formdata.dat"));  // a name a person may give
+  EXPECT_FALSE(IsTempFileOf(".Formdata.dat.tekarimo-a1B2c", "Formdata.dat"));
+  EXPECT_FALSE(IsTempFileOf(".Formdata.dat.tekarimo-a1B2c3", "Saizitsu.dat"));
 }
 
 }  // namespace

@@ -531,7 +531,7 @@ TEST_F(PortraitPageTest, AbsurdPrintSizesStillPlaceEveryRow) {
     st.settings.fontSize = SettingValue::Num(S);
     RecordingSurface s(1.0);
     Draw(st, s, V::MarkSatHol);
-    const auto rows = Rows(s.ops(), float(S - 1));
+    const auto rows = Rows(s.ops(), float(DrawnPointSize(S - 1)));  // below 1 pt drawn at 1 pt
     ASSERT_EQ(rows.size(), 31u);
     for (const auto& [d, r] : rows) {
       EXPECT_TRUE(std::isfinite(r.number->row())) << d;

@@ -35,7 +35,8 @@ TEST(SettingsFile, FieldsNotSetAreWrittenBackAsStored) {
       // an unquoted face, a quote inside it, an unclosed quote at the end of the line
       {"0,1,1,0,0,1,0,0,MS\"P,#FALSE#,#FALSE#,\"15\n", "0,1,1,0,0,1,0,0,MS\"P,#FALSE#,#FALSE#,\"15\r\n"},
       // numbers a single-precision form would change
-      {"0,1,1,0,0,1,0,16777217,\"a\",#FALSE#,#FALSE#,1e300\n", "0,1,1,0,0,1,0,16777217,\"a\",#FALSE#,#FALSE#,1e300\r\n"},
+      {"0,1,1,0,0,1,0,16777217,\"a\",#FALSE#,#FALSE#,3.14159265358979\n",
+       "0,1,1,0,0,1,0,16777217,\"a\",#FALSE#,#FALSE#,3.14159265358979\r\n"},
       // bytes that are not CP932, quoted and not
       {"0,1,1,0,0,1,0,0,\"\x82\x20\xff\",#FALSE#,#FALSE#,\xa0\xfd\n",
        "0,1,1,0,0,1,0,0,\"\x82\x20\xff\",#FALSE#,#FALSE#,\xa0\xfd\r\n"},

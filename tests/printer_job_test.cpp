@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include "printwindow/layout_table.h"
+#include "printwindow/print_settings.h"
 #include "render/common/renderer.h"
 #include "render/common/surfaces.h"
 #include "render/grid/fixed_page.h"
@@ -167,6 +169,7 @@ TEST(PrinterJob, AnyExceptionInARendererIsAFailure) {
 TEST(PrinterJob, JobStartsOnACleanSheetAndEmptyJobPrintsNothing) {
   test::WorkDir dir;
   test::Rig rig;
+  rig.state.settings.fontSize = SettingValue::Num(15);
   rig.printer->SetCharacterUnits();
   rig.printer->PrintItems({PrintItem::Text("STRAY")});
   EXPECT_TRUE(RunPrinterJob(rig.c(), {[](AppContext&) {}}));
@@ -256,6 +259,53 @@ TEST(Margins, StrictReadingOfTheBoxesAndTheKeptCopies) {
         EXPECT_EQ(stop.reason, "余白の値が数値ではありません");
       }
     }
+  }
+}
+
+}  // namespace
+}  // namespace tk
+
+namespace tk {
+namespace {
+
+// Every page derives its sizes from the print size: one that is not a number above 0
+// that a 32-bit float holds stops every family's job, printer and preview, before
+// anything is asked or drawn, with one box. A small valid size still prints.
+TEST(PrintSize, ASizeThatCannotBePrintedStopsEveryFamilyBeforeItDraws) {
+  const int templates[] = {1, 5, 11, 12, 18};  // landscape, day list, fixed, trip, three-month
+  const char* badSizes[] = {"0", "-3", "abc", "1e39", "1e300", "-1e300"};
+  for (int templateNo : templates) {
+    const LayoutRow* row = FindLayout(templateNo);
+    ASSERT_NE(row, nullptr);
+    for (const char* size : badSizes) {
+      SCOPED_TRACE(std::to_string(templateNo) + " at " + size);
+      test::WorkDir dir;
+      test::Rig rig;
+      rig.state = test::MonthPageState(2024, 3);
+      rig.state.settings.fontSize = ParseSettingField(size);  // as the file gives it
+      EXPECT_FALSE(RunPrinterJob(rig.c(), row->printers));
+      ASSERT_EQ(rig.dialogs.shown.size(), 1u);
+      EXPECT_EQ(rig.dialogs.shown[0].title, "お知らせ");
+      EXPECT_EQ(rig.dialogs.shown[0].text, PrintStoppedText("印刷フォントの大きさが正しくありません"));
+      EXPECT_EQ(rig.dialogs.shown[0].icon, MsgIcon::Warning);
+      EXPECT_EQ(rig.dialogs.printDialogs, 0);
+      test::ExpectNothingPrinted(rig, dir);
+
+      EXPECT_EQ(RunPreviewRenderers(rig.c(), row->previews), FontSizeReason());
+      EXPECT_TRUE(rig.canvas->ops().empty());
+    }
+    SCOPED_TRACE(std::to_string(templateNo) + " at 6");
+    test::WorkDir dir;
+    dir.CopyData("YMDSEKROK.txt");
+    test::Rig rig;
+    rig.state = test::MonthPageState(2024, 3, 6);
+    rig.state.selection = {2024, 3, "2024", "3"};
+    EXPECT_TRUE(RunPrinterJob(rig.c(), row->printers));
+    EXPECT_EQ(rig.printer->pagesPrinted(), 1);
+    EXPECT_TRUE(dir.Exists("out.pdf"));
+    for (const auto& box : rig.dialogs.shown) EXPECT_NE(box.title, "お知らせ") << box.text.toStdString();
+    EXPECT_EQ(RunPreviewRenderers(rig.c(), row->previews), std::nullopt);
+    EXPECT_FALSE(rig.canvas->ops().empty());
   }
 }
 

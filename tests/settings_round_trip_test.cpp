@@ -67,7 +67,7 @@ TEST(SettingsRoundTrip, AChangedSettingIsTheOnlyNewFieldOfAShortFile) {
 
 TEST(SettingsRoundTrip, UntouchedFieldsAreWrittenBackByteForByte) {
   struct Case { QByteArray stored, written; } cases[] = {
-      {"0,1,1,0,0,1,0,0,MS\"P,#FALSE#,#FALSE#,1e300\r\n", "0,1,1,0,0,1,0,0,MS\"P,#FALSE#,#FALSE#,1e300\r\n"},
+      {"0,1,1,0,0,1,0,0,MS\"P,#FALSE#,#FALSE#,3.4e38\r\n", "0,1,1,0,0,1,0,0,MS\"P,#FALSE#,#FALSE#,3.4e38\r\n"},
       {"0,1,1,0,0,1,0,0,\"\x82\xff\x7f\",#FALSE#,#FALSE#,16777217\r\n",
        "0,1,1,0,0,1,0,0,\"\x82\xff\x7f\",#FALSE#,#FALSE#,16777217\r\n"},
       {" 0,1 ,1,0,0,1,0,0,\"IPAGothic\" x,#false#,#FALSE#,1.50E+1\n",
@@ -94,6 +94,62 @@ TEST(SettingsRoundTrip, UntouchedFieldsAreWrittenBackByteForByte) {
     fields[3] = "0";
     fields[4] = "1";
     EXPECT_EQ(dir.Read("Formdata.dat"), fields.join(','));
+  }
+}
+
+// After a load that failed, the user may put a good settings file back by hand while
+// the program is open (as the load's box advises). A later change of one setting
+// writes that field into the restored file and leaves the rest of it as it stands.
+TEST(SettingsRoundTrip, AFileRestoredAfterAFailedLoadSurvivesALaterChange) {
+  const QByteArray restored = "1,0,0,1,0,0,0,1,\"IPAGothic\",#TRUE#,#FALSE#,11.5\r\n";
+  const QByteArray atLoad[] = {QByteArray(), "1,0,1\r\n", "0,1,1,0,0,1,0,0,\"a\",#FALSE#,#FALSE#,1e300\r\n"};
+  for (const QByteArray& stored : atLoad) {
+    SCOPED_TRACE(stored.toStdString());
+    test::WorkDir dir;
+    for (const char* f : {"GUIDE.bmp", "Saizitsu.dat", "Kyuzitsu.dat"}) dir.CopyData(f);
+    if (!stored.isEmpty()) dir.Write("Formdata.dat", stored);
+    test::Session p;
+    p.Print("2024", "3");
+    ASSERT_TRUE(LoadBoxShown(p));
+    dir.Write("Formdata.dat", restored);  // copied over by hand
+    p.f5().OptionClick(PrintSettings::FrameThin);
+    p.f5().Command8Click();
+    EXPECT_EQ(dir.Read("Formdata.dat"), "1,0,0,1,0,0,1,0,\"IPAGothic\",#TRUE#,#FALSE#,11.5\r\n");
+    p.f1().close();
+    EXPECT_EQ(dir.Read("Formdata.dat"), "1,0,0,1,0,0,1,0,\"IPAGothic\",#TRUE#,#FALSE#,11.5\r\n");
+  }
+}
+
+// A print size that a 32-bit float cannot hold cannot be set: the load tells it once,
+// the menus and pages use the design values, and the file is kept as it is.
+TEST(SettingsRoundTrip, APrintSizeAFloatCannotHoldFailsTheLoad) {
+  for (const char* size : {"1e300", "1e39", "-1e300", "\"1e39\"", "1e999"}) {
+    SCOPED_TRACE(size);
+    test::WorkDir dir;
+    for (const char* f : {"GUIDE.bmp", "Saizitsu.dat", "Kyuzitsu.dat", "YMDSEKROK.txt"}) dir.CopyData(f);
+    const QByteArray stored = QByteArray("1,0,0,0,1,0,0,1,\"IPAGothic\",#FALSE#,#TRUE#,") + size + "\r\n";
+    dir.Write("Formdata.dat", stored);
+    test::Session p;
+    p.Print("2024", "3");
+    int boxes = 0;
+    for (const auto& box : p.dialogs.shown) boxes += box.title == kLoadErrorTitle;
+    EXPECT_EQ(boxes, 1);
+    EXPECT_EQ(p.dialogs.shown.size(), 1u);
+    const PrintSettings& s = p.app->state.settings;
+    EXPECT_EQ(s.fontSize, DesignSettingValue(PrintSettings::FontSize));
+    EXPECT_TRUE(p.f5().optionItem(PrintSettings::NameFieldOff)->isChecked());
+    EXPECT_TRUE(p.f5().optionItem(PrintSettings::FrameBold)->isChecked());
+    // The page prints at the design size.
+    p.f5().LayoutClick(MenuGroup::PNT1, 1);
+    p.f5().Command13Click();
+    EXPECT_EQ(p.dialogs.shown.size(), 1u);
+    bool titleAt16 = false;
+    for (const DrawOp& op : p.app->canvas.ops()) titleAt16 = titleAt16 || (op.kind == DrawOp::Kind::Text && op.font.size == 16);
+    EXPECT_TRUE(titleAt16);
+    p.app->form6().Command1Click();
+    p.f5().Command8Click();
+    p.f1().close();
+    EXPECT_EQ(dir.Read("Formdata.dat"), stored);
   }
 }
 

@@ -119,7 +119,8 @@ TEST(TripPrint, FailuresDropTheJobAndAreToldCancelIsSilent) {
     rig.state.settings.fontSize = SettingValue::Num(c.fontSize);
     if (c.cancel) rig.dialogs.printAnswers = {false};
     EXPECT_FALSE(RunPrinterJob(rig.c(), {MemberOf(c.templateNo).print}));
-    EXPECT_EQ(rig.dialogs.printDialogs, 1);
+    // A print size that cannot be printed stops the job before the print dialog.
+    EXPECT_EQ(rig.dialogs.printDialogs, c.fontSize > 0 ? 1 : 0);
     EXPECT_EQ(Notice(rig.dialogs), c.notice);
     if (!c.notice.isEmpty()) {
       EXPECT_EQ(rig.dialogs.shown.back().icon, MsgIcon::Warning);

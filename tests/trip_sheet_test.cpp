@@ -615,21 +615,18 @@ TEST_F(TripSheetTest, HugeMarginsEndInTheSameNumberOfOps) {
   }
 }
 
-TEST_F(TripSheetTest, ANegativePrintSizeStopsThePrintedSheetBeforeItDraws) {
-  AppState st = SheetState(2024, 3, -3);
-  RecordingSurface s;
-  const TripProfile& p = TripPrinterProfile(V::SatRed);
-  SetTripOrigin(st, p);
-  try {
-    DrawTripSheet(st, s, p);
-    ADD_FAILURE() << "no stop";
-  } catch (const RenderStop& stop) {
-    EXPECT_EQ(stop.reason, FontSizeReason());
+TEST_F(TripSheetTest, ASmallPrintSizeDrawsEverySizeAtOnePointAtLeast) {
+  // S = 0.5: the rows' square root is defined, and every size derived from S is drawn
+  // (and recorded) at 1 point or more.
+  for (bool printer : {true, false}) {
+    AppState st = SheetState(2024, 3, 0.5);
+    const auto page = Draw(st, printer ? TripPrinterProfile(V::SatRed) : TripPreviewProfile(V::SatRed));
+    EXPECT_EQ(test::Days(page->ops()).size(), 31u);
+    for (const DrawOp& op : page->ops()) {
+      EXPECT_GE(op.font.size, 1.0);
+      EXPECT_TRUE(std::isfinite(op.y1)) << op.text.toStdString();
+    }
   }
-  EXPECT_TRUE(s.ops().empty());
-  // The preview has no square root of the size: it draws, every size at 1 point.
-  const auto preview = Draw(st, TripPreviewProfile(V::SatRed));
-  EXPECT_EQ(test::Days(preview->ops()).size(), 31u);
 }
 
 TEST(TripProfiles, TemplatesDifferInTheirDataOnly) {

@@ -428,7 +428,7 @@ void PrintWindow::FchngClick() {
   if (app_.state.rendering) return;
   PrintSettings& s = app_.state.settings;
   dialogFlags_ = 3;
-  dialogFont_ = FontChoice{s.FontNameText(), float(s.fontSize.AsNumber()), s.FontBoldValue(), s.FontItalicValue()};
+  dialogFont_ = FontChoice{s.FontNameText(), s.FontSizeValue(), s.FontBoldValue(), s.FontItalicValue()};
   app_.state.cancelError = true;
   const FontChoice preset = dialogFont_;
   std::optional<FontChoice> chosen = app_.ctx.dialogs.FontDialog(preset);
