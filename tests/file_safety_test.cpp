@@ -40,6 +40,18 @@ void ExpectNotice(const ScriptedDialogs::Shown& box, const QString& text) {
   EXPECT_EQ(box.icon, MsgIcon::Warning);
 }
 
+// A holiday editor shown on its own, counting its returns to the main window.
+struct ShownEditor {
+  HolidayTables tables;
+  ScriptedDialogs dialogs;
+  HolidayEditor editor;
+  int returns = 0;
+  explicit ShownEditor(HolidayListKind kind) : editor(kind, tables, dialogs) {
+    editor.onReturnToMainWindow = [this] { ++returns; };
+    editor.show();
+  }
+};
+
 TEST(DiskFull, AReplacementThatDoesNotFitLeavesTheOldFile) {
   for (bool tmpfs : Ways()) {
     for (qint64 room : {qint64(0), qint64(4096)}) {
@@ -103,12 +115,10 @@ TEST(DiskFull, HolidayEditorMenuTellsAndKeepsTheFile) {
     const QString file = HolidayFileName(kind);
     SCOPED_TRACE(file.toStdString());
     dir.Write(file, kOldHolidays);
-    HolidayTables tables;
-    ScriptedDialogs dialogs;
-    HolidayEditor editor(kind, tables, dialogs);
-    int returns = 0;
-    editor.onReturnToMainWindow = [&] { ++returns; };
-    editor.show();
+    ShownEditor shown(kind);
+    HolidayEditor& editor = shown.editor;
+    const ScriptedDialogs& dialogs = shown.dialogs;
+    const int& returns = shown.returns;
 
     dir.Squeeze();
     editor.ReturnToMenu();
@@ -201,12 +211,9 @@ TEST(ReadOnlyFiles, EveryWriterRefusesThemAndKeepsThem) {
     ExpectNotice(p.dialogs.shown[0], "Formdata.dat を保存できません(元のファイルはそのままです)");
   }
   {  // The special-holiday editor: add, delete and "MENU" all refuse.
-    HolidayTables tables;
-    ScriptedDialogs dialogs;
-    HolidayEditor editor(HolidayListKind::Special, tables, dialogs);
-    int returns = 0;
-    editor.onReturnToMainWindow = [&] { ++returns; };
-    editor.show();
+    ShownEditor shown(HolidayListKind::Special);
+    HolidayEditor& editor = shown.editor;
+    const ScriptedDialogs& dialogs = shown.dialogs;
     editor.FillHolidayList();
     editor.yearBox()->setText("2024");
     editor.monthBox()->setText("3");
@@ -218,7 +225,7 @@ TEST(ReadOnlyFiles, EveryWriterRefusesThemAndKeepsThem) {
     ASSERT_EQ(dialogs.shown.size(), 3u);
     for (int i : {0, 1}) EXPECT_EQ(dialogs.shown[i].text, "エラーです(原因=不正な休日設定など)");
     ExpectNotice(dialogs.shown[2], "Kyuzitsu.dat を保存できません(元のファイルはそのままです)");
-    EXPECT_EQ(returns, 0);
+    EXPECT_EQ(shown.returns, 0);
   }
   const ToolRun tool = RunSaizitsuTool(dir.path());
   EXPECT_EQ(tool.exitCode, 1);
@@ -245,21 +252,16 @@ TEST(DiskFull, HolidayEditorMenuWithNothingToCompactLeavesTheEditor) {
     if (readOnly) {
       ASSERT_TRUE(QFile::setPermissions(dir.file("Kyuzitsu.dat"), QFile::ReadOwner));
     }
-    HolidayTables tables;
-    ScriptedDialogs dialogs;
-    HolidayEditor editor(HolidayListKind::Special, tables, dialogs);
-    int returns = 0;
-    editor.onReturnToMainWindow = [&] { ++returns; };
-    editor.show();
+    ShownEditor shown(HolidayListKind::Special);
     if (!readOnly) dir.Squeeze();
-    editor.ReturnToMenu();
+    shown.editor.ReturnToMenu();
     if (!readOnly) dir.Release();
-    EXPECT_TRUE(dialogs.shown.empty());
-    EXPECT_EQ(returns, 1);
-    EXPECT_FALSE(editor.isVisible());
+    EXPECT_TRUE(shown.dialogs.shown.empty());
+    EXPECT_EQ(shown.returns, 1);
+    EXPECT_FALSE(shown.editor.isVisible());
     EXPECT_EQ(dir.Read("Kyuzitsu.dat"), sorted);
     EXPECT_EQ(dir.Names(), QStringList({"Kyuzitsu.dat"}));
-    EXPECT_EQ(tables.specialHolidayDays[2], "3 ");  // the tables are refilled all the same
+    EXPECT_EQ(shown.tables.specialHolidayDays[2], "3 ");  // the tables are refilled all the same
   }
 }
 
