@@ -329,6 +329,73 @@ TEST_F(PortraitPageTest, MarkingOfEveryVariantInAMonthThatBeginsOnASundayHoliday
   }
 }
 
+TEST_F(PortraitPageTest, AMonthBeginningOnASaturdayMarksTheFirstInItsRow) {
+  // July 2023: the 1st a Saturday alone in week 1, the 17th a national holiday.
+  WriteHolidays(dir, "Saizitsu.dat", {{2023, 7, 17}});
+  const int probe[] = {1, 2, 8, 17, 31};  // Sat wk1, Sun, Sat, Mon holiday, Mon
+  const Colour R = ColourRed, B = ColourBlue, K = ColourBlack, M = ColourMagenta;
+  struct Case {
+    V variant;
+    Colour colours[5];
+    const char* marks;   // one character a probe day, '.' for the blank
+    const char* shaded;  // '1' for a shaded probe day
+    std::set<int> allShaded;
+  };
+  const Case cases[] = {
+      {V::SatRed, {R, R, R, M, K}, nullptr, "00000", {}},
+      {V::SatBlue, {B, R, B, M, K}, nullptr, "00000", {}},
+      {V::ShadeSatHol, {K, K, K, K, K}, nullptr, "11110", {1, 2, 8, 9, 15, 16, 17, 22, 23, 29, 30}},
+      {V::ShadeHol, {K, K, K, K, K}, nullptr, "01010", {2, 9, 16, 17, 23, 30}},
+      {V::MarkSatHol, {K, K, K, K, K}, "●●●■.", "00000", {}},
+      {V::MarkHol, {K, K, K, K, K}, ".●.■.", "00000", {}},
+  };
+  const char* names[7] = {" 日", " 月", " 火", " 水", " 木", " 金", " 土"};
+  for (const Case& c : cases) {
+    for (int paper : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << "variant " << int(c.variant) << " paper " << paper);
+      AppState st = PageState(2023, 7, paper);
+      RecordingSurface s(1.0);
+      Draw(st, s, c.variant);
+      const DisplayList& ops = s.ops();
+      const auto rows = Rows(ops, 14);
+      ASSERT_EQ(rows.size(), 31u);
+      const double p = paper ? 2 : 1.8, X = 1, Y = 3;
+      const double lift = c.marks && paper ? 0.18 : 0;
+      for (const auto& [d, r] : rows) {
+        SCOPED_TRACE(d);
+        EXPECT_NEAR(r.number->row(), Y + p * d + 3.95 - lift - std::sqrt(0.75), 1e-4);
+        ASSERT_NE(r.weekday, nullptr);
+        EXPECT_EQ(r.weekday->text, QString::fromUtf8(names[(6 + d - 1) % 7]));
+        EXPECT_NEAR(r.weekday->row(), r.number->row(), 1e-9);
+      }
+      EXPECT_NEAR(rows.at(1).number->col(), X + (c.marks ? 18.5 : 16.5), 1e-4);
+      std::set<int> shadedRows;
+      for (const DrawOp* dots : OpsOf(ops, DrawOp::Kind::Dots)) {
+        const double yTop = dots->dots.front().y() / kTwipsPerRow - Y;
+        shadedRows.insert(int(std::lround((yTop - (paper ? 2.56 : 2.7)) / p)));
+      }
+      EXPECT_EQ(shadedRows, c.allShaded);
+      for (int i = 0; i < 5; ++i) {
+        const int d = probe[i];
+        SCOPED_TRACE(d);
+        const Row& r = rows.at(d);
+        EXPECT_EQ(r.number->colour, c.colours[i]);
+        EXPECT_EQ(r.weekday->colour, c.colours[i]);
+        EXPECT_EQ(shadedRows.count(d), c.shaded[i] == '1' ? 1u : 0u);
+        if (c.marks) {
+          ASSERT_NE(r.mark, nullptr);
+          const QChar m = QString::fromUtf8(c.marks)[i];
+          EXPECT_EQ(r.mark->text, m == u'.' ? QStringLiteral(" ") : QString(m));
+          EXPECT_NEAR(r.mark->col(), X + 15.5, 1e-4);
+          EXPECT_NEAR(r.mark->row(), r.number->row(), 1e-9);
+        } else {
+          EXPECT_EQ(r.mark, nullptr);
+        }
+      }
+    }
+  }
+}
+
 TEST_F(PortraitPageTest, ShadingDotsCoverTheDateColumnOfTheRow) {
   WriteHolidays(dir, "Saizitsu.dat", {{2024, 3, 20}});
   for (int paper : {0, 1}) {

@@ -69,8 +69,8 @@ TEST(Questions, EveryBoxHasItsTextButtonsAndNoIcon) {
   const QString guide1 = QString::fromUtf16(
       u"カレンダに月の満欠け・月齢と旧暦月日・六曜・節気・雑節を表示できます\n"
       u"表示しますか(未設定期間では表示されません)\n"
-      u"<旧暦月日\u30FB六曜\u30FB節気\u30FB雑節 設定期間=2020年1月\uFF5E2029年12月>\n"
-      u"<祝日\uFF65振替休日 設定期間=2020年1月\uFF5E2029年12月>");
+      u"<旧暦月日\u30FB六曜\u30FB節気\u30FB雑節 設定期間=2020年1月\uFF5E2051年12月>\n"
+      u"<祝日\uFF65振替休日 設定期間=2020年1月\uFF5E2051年12月>");
   const QString guide2 = QString::fromUtf16(
       u"月齢を非表示にしますか\n"
       u"(月の満ち欠け・旧暦月日・六曜・節気・雑節は表示します)");

@@ -399,6 +399,66 @@ TEST_F(TripSheetTest, February2026HasTwentyEightRows) {
   }
 }
 
+TEST_F(TripSheetTest, AMonthBeginningOnASaturdayMarksTheFirstInItsRow) {
+  // July 2023: the 1st a Saturday alone in week 1, the 17th a national holiday.
+  WriteHolidays(dir, "Saizitsu.dat", {{2023, 7, 17}});
+  const int probe[] = {1, 2, 8, 17, 31};  // Sat wk1, Sun, Sat, Mon holiday, Mon
+  const Colour R = ColourRed, B = ColourBlue, K = ColourBlack, M = ColourMagenta;
+  struct Case {
+    V variant;
+    Colour colours[5];
+    const char* marks;  // one character a probe day, '.' for the blank
+    std::set<int> shaded;  // every shaded day
+  };
+  const Case cases[] = {
+      {V::SatRed, {R, R, R, M, K}, nullptr, {}},
+      {V::SatBlue, {B, R, B, M, K}, nullptr, {}},
+      {V::ShadeSatHol, {K, K, K, K, K}, nullptr, {1, 2, 8, 9, 15, 16, 17, 22, 23, 29, 30}},
+      {V::ShadeHol, {K, K, K, K, K}, nullptr, {2, 9, 16, 17, 23, 30}},
+      {V::MarkSatHol, {K, K, K, K, K}, "●●●■.", {}},
+      {V::MarkHol, {K, K, K, K, K}, ".●.■.", {}},
+  };
+  const char* names[7] = {" 日", " 月", " 火", " 水", " 木", " 金", " 土"};
+  for (const Case& c : cases) {
+    for (bool printer : {true, false}) {
+      SCOPED_TRACE(testing::Message() << int(c.variant) << (printer ? " printer" : " preview"));
+      AppState st = SheetState(2023, 7);
+      const auto s = Draw(st, printer ? TripPrinterProfile(c.variant) : TripPreviewProfile(c.variant));
+      const DisplayList& ops = s->ops();
+      const double X = st.origin.originX, Y = st.origin.originY;
+      auto rowY = [&](int d) { return Y + 1.8 * d + (printer ? 4.95 - std::sqrt(0.75) : 4); };
+      auto days = test::Days(ops);
+      ASSERT_EQ(days.size(), 31u);
+      for (int d = 1; d <= 31; ++d) {
+        SCOPED_TRACE(d);
+        EXPECT_NEAR(days[d]->row(), rowY(d), 1e-4);
+        EXPECT_EQ((days[d] + 1)->text, QString::fromUtf8(names[(6 + d - 1) % 7]));
+      }
+      EXPECT_EQ(days[1]->text, " 1 ");
+      EXPECT_NEAR(days[1]->col(), X + 10.5, 1e-4);
+      const auto marks = MarksByDay(ops, X, rowY, 31);
+      EXPECT_EQ(marks.size(), c.marks ? 31u : 0u);
+      for (int i = 0; i < 5; ++i) {
+        const int d = probe[i];
+        SCOPED_TRACE(d);
+        EXPECT_EQ(days[d]->colour, c.colours[i]);
+        EXPECT_EQ((days[d] + 1)->colour, c.colours[i]);
+        if (c.marks) {
+          ASSERT_TRUE(marks.count(d));
+          const QChar m = QString::fromUtf8(c.marks)[i];
+          EXPECT_EQ(marks.at(d), m == u'.' ? QStringLiteral(" ") : QString(m));
+        } else if (c.variant == V::SatRed || c.variant == V::SatBlue) {
+          EXPECT_EQ((days[d] - 1)->text, " ");  // the blank slot in the row's colour
+          EXPECT_EQ((days[d] - 1)->colour, c.colours[i]);
+        }
+      }
+      std::set<int> shaded;
+      for (const auto& [d, n] : DotsByDay(ops)) shaded.insert(d);
+      EXPECT_EQ(shaded, c.shaded);
+    }
+  }
+}
+
 TEST_F(TripSheetTest, FrameFormsOfPrinterAndPreviews) {
   struct Case {
     int bold, thin, none;

@@ -68,8 +68,8 @@ QuestionOutcome DisplayQuestions(Dialogs& dialogs, DisplayOptions& d, const Ques
   static const QString guide1 = Joined({
       u"カレンダに月の満欠け・月齢と旧暦月日・六曜・節気・雑節を表示できます",
       u"表示しますか(未設定期間では表示されません)",
-      u"<旧暦月日・六曜・節気・雑節 設定期間=2020年1月\uFF5E2029年12月>",
-      u"<祝日\uFF65振替休日 設定期間=2020年1月\uFF5E2029年12月>",
+      u"<旧暦月日・六曜・節気・雑節 設定期間=2020年1月\uFF5E2051年12月>",
+      u"<祝日\uFF65振替休日 設定期間=2020年1月\uFF5E2051年12月>",
   });
   static const QString guide2 = Joined({
       u"月齢を非表示にしますか",
@@ -163,8 +163,8 @@ QuestionOutcome PaperAndDisplayQuestions(Dialogs& dialogs, DisplayOptions& d) {
   static const QString guide2 = Joined({
       u"カレンダに月の満欠け\u30FB月齢と六曜\u30FB節気\u30FB雑節\u30FB旧暦月日を表示できます",
       u"表示しますか(未設定期間では表示されません)",
-      u"<六曜\u30FB節気\u30FB雑節 設定期間=2020年1月\uFF5E2029年12月>",
-      u"<祝日\uFF65振替休日 設定期間=2020年1月\uFF5E2029年12月>",
+      u"<六曜\u30FB節気\u30FB雑節 設定期間=2020年1月\uFF5E2051年12月>",
+      u"<祝日\uFF65振替休日 設定期間=2020年1月\uFF5E2051年12月>",
   });
   // 案内3 to 案内6: Yes hides the item (0), No shows it (1).
   struct Hide {
