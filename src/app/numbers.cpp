@@ -1,16 +1,53 @@
 #include "app/numbers.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
+#include <limits>
 #include <string>
+#include <system_error>
 
 namespace tk {
 
 namespace {
 
 bool IsSkippable(QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
+
+// A decimal number (sign, digits, point, digits, 'e' exponent) read without regard to
+// the locale. A value beyond the range of double gives +-infinity, one too small for
+// the smallest denormal a signed zero.
+double ReadDecimal(const std::string& num) {
+  const char* first = num.data();
+  const char* last = first + num.size();
+  const bool negative = first != last && *first == '-';
+  if (first != last && *first == '+') ++first;
+  double value = 0;
+  if (std::from_chars(first, last, value, std::chars_format::general).ec != std::errc::result_out_of_range)
+    return value;
+  // Out of range, the value left alone: the magnitude lies below 10^order, order being
+  // the place of the leading non-zero digit plus the exponent, far from zero either way.
+  long long order = 0;
+  bool nonZero = false, point = false;
+  size_t i = 0;
+  for (; i < num.size() && num[i] != 'e' && num[i] != 'E'; ++i) {
+    if (num[i] == '.') point = true;
+    else if (num[i] >= '1' && num[i] <= '9') nonZero = true;
+    if (num[i] >= '0' && num[i] <= '9') {
+      if (nonZero && !point) ++order;
+      else if (!nonZero && point) --order;
+    }
+  }
+  if (i < num.size()) {
+    ++i;
+    const bool expNegative = i < num.size() && num[i] == '-';
+    if (i < num.size() && (num[i] == '+' || num[i] == '-')) ++i;
+    long long e = 0;
+    for (; i < num.size() && num[i] >= '0' && num[i] <= '9'; ++i) e = std::min(e * 10 + (num[i] - '0'), 1000000000LL);
+    order += expNegative ? -e : e;
+  }
+  const double magnitude = order > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+  return negative ? -magnitude : magnitude;
+}
 
 // Digits of the given base after an &H / &O prefix; stops at the first other character.
 double ReadRadix(const std::u16string& s, size_t pos, int base) {
@@ -31,8 +68,9 @@ QString FormatSignificant(double v, int digits) {
   if (std::isnan(v)) return QStringLiteral("NaN");
   if (std::isinf(v)) return v < 0 ? QStringLiteral("-Inf") : QStringLiteral("Inf");
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*G", digits, v);
-  QString s = QString::fromLatin1(buf);
+  // The C locale's %.*G, whatever the locale of the process.
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, digits);
+  QString s = ec == std::errc() ? QString::fromLatin1(buf, end - buf).toUpper() : QString();
   // %G keeps trailing zeros out already; drop a zero exponent padding like "E+05".
   int e = s.indexOf(u'E');
   if (e >= 0) {
@@ -127,7 +165,7 @@ LenientNumber ReadLenientNumber(const QString& text) {
     }
   }
   LenientNumber out;
-  out.value = std::strtod(num.c_str(), nullptr);  // overflow gives +-HUGE_VAL
+  out.value = ReadDecimal(num);  // overflow gives +-infinity
   // The last non-zero digit stands for 10^(intDigits - 1 - lastNonZero + exponent).
   out.whole = std::isfinite(out.value) && (lastNonZero < 0 || intDigits - 1 - lastNonZero + exponent >= 0);
   return out;
@@ -158,7 +196,7 @@ std::optional<double> ReadStrict(const QString& text) {
     if (!expDigits) return std::nullopt;
   }
   if (i != s.size()) return std::nullopt;
-  double v = std::strtod(num.c_str(), nullptr);
+  double v = ReadDecimal(num);
   if (!std::isfinite(v)) return std::nullopt;
   return v;
 }
