@@ -1,13 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QImage>
 #include <QRegularExpression>
+#include <algorithm>
+#include <sys/stat.h>
 
+#include "cramped_dir.h"
 #include "printwindow/layout_table.h"
 #include "printwindow/print_settings.h"
 #include "render/common/renderer.h"
 #include "render/common/surfaces.h"
 #include "render/grid/fixed_page.h"
 #include "render/grid/neighbour_grids.h"
+#include "render/portrait/portrait_page.h"
 #include "test_support.h"
 
 namespace tk {
@@ -195,6 +201,195 @@ TEST(PrinterJob, NoSecondJobWhileAPageIsDrawn) {
   EXPECT_TRUE(rig.canvas->ops().empty());
   const QString text = test::PdfText(dir.file("out.pdf"));
   EXPECT_TRUE(text.contains(QRegularExpression("2024年 ?2月.*2024年 ?4月"))) << text.toStdString();
+}
+
+// ---- prints to a file ------------------------------------------------------
+
+const QByteArray kEarlierPrint = "%PDF-1.4 an earlier print of this name\n";
+
+mode_t ModeOf(const QString& path) {
+  struct stat st {};
+  return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+std::vector<const ScriptedDialogs::Shown*> Notices(const ScriptedDialogs& dialogs) {
+  std::vector<const ScriptedDialogs::Shown*> out;
+  for (const auto& s : dialogs.shown)
+    if (s.title == kNoticeTitle) out.push_back(&s);
+  return out;
+}
+
+void ExpectOneNotice(const ScriptedDialogs& dialogs, const QString& reason) {
+  const auto notices = Notices(dialogs);
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0]->text, PrintStoppedText(reason));
+  EXPECT_EQ(notices[0]->icon, MsgIcon::Warning);
+  EXPECT_EQ(notices[0]->buttons, MsgButtons::Ok);
+}
+
+// A day list of March 2024 (template 7 unless told) with every item on A4: a PDF of
+// some tens of kilobytes.
+bool PrintDayList(test::Rig& rig, void (*renderer)(AppContext&) = PrintPortraitShadeSatHol) {
+  test::PrintMonth(rig.state, 2024, 3, QStringLiteral("ＭＳ 明朝"), false);
+  rig.dialogs.answers = {MsgResult::Yes, MsgResult::Yes, MsgResult::No, MsgResult::No,
+                         MsgResult::No,  MsgResult::No,  MsgResult::Yes};
+  return RunPrinterJob(rig.c(), {renderer});
+}
+
+void ExpectDayListPdf(const test::WorkDir& dir) {
+  const QString path = dir.file("out.pdf");
+  EXPECT_TRUE(PdfWrittenWhole(dir.Read("out.pdf")));
+  EXPECT_TRUE(test::PdfInfo(path).contains(QRegularExpression("Pages:\\s+1\\b")));
+  const QString text = test::PdfText(path);
+  EXPECT_TRUE(text.contains(QRegularExpression("2024\\s*年\\s*3\\s*月"))) << text.toStdString();
+  EXPECT_TRUE(text.contains("春分")) << text.toStdString();
+}
+
+TEST(PrintToFile, ADiskThatFillsUpKeepsTheEarlierFileAndIsTold) {
+  for (bool tmpfs : {true, false}) {
+    for (qint64 room : {qint64(0), qint64(4096), qint64(12288)}) {  // nothing, or cut mid-file
+      test::CrampedDir dir(tmpfs);
+      if (!dir.usable()) GTEST_SKIP() << "no way to fill a disk here: " << dir.how().toStdString();
+      if (tmpfs && dir.way() != test::CrampedDir::Way::FullFileSystem) continue;  // the limit comes next
+      SCOPED_TRACE(dir.how().toStdString() + ", room " + std::to_string(room));
+      dir.CopyData("Saizitsu.dat");
+      dir.CopyData("YMDSEKROK.txt");
+      dir.Write("out.pdf", kEarlierPrint);
+      const QStringList names = dir.Names();
+      test::Rig rig;
+
+      dir.Squeeze(room);
+      EXPECT_FALSE(PrintDayList(rig));
+      dir.Release();
+      ExpectOneNotice(rig.dialogs, "out.pdf に書き込めませんでした");
+      EXPECT_EQ(rig.printer->pagesPrinted(), 0);
+      EXPECT_TRUE(rig.printer->lastPage().empty());
+      EXPECT_FALSE(rig.printer->HasPendingPage());
+      EXPECT_EQ(rig.qprinter.outputFileName(), dir.file("out.pdf"));
+      EXPECT_EQ(dir.Read("out.pdf"), kEarlierPrint);
+      EXPECT_EQ(dir.Names(), names);  // no temporary file left
+
+      // With room again the same print replaces the file.
+      rig.dialogs.shown.clear();
+      ASSERT_TRUE(PrintDayList(rig)) << test::NoticeText(rig.dialogs).toStdString();
+      EXPECT_TRUE(Notices(rig.dialogs).empty());
+      EXPECT_EQ(rig.printer->pagesPrinted(), 1);
+      EXPECT_GT(dir.Read("out.pdf").size(), room + 4096);  // more than the room it had
+      ExpectDayListPdf(dir);
+      EXPECT_EQ(dir.Names(), names);
+    }
+  }
+}
+
+TEST(PrintToFile, AFileThatMayNotBeWrittenIsRefusedUntouched) {
+  test::WorkDir dir;
+  dir.Write("out.pdf", kEarlierPrint);
+  ASSERT_TRUE(QFile::setPermissions(dir.file("out.pdf"), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+  const QStringList names = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+  test::Rig rig;
+  ThreeMonthState(rig.state);
+  EXPECT_FALSE(RunPrinterJob(rig.c(), {PrintPreviousMonthGrid, PrintNextMonthGrid, PageAfterGrids}));
+  ExpectOneNotice(rig.dialogs, "out.pdf に書き込めませんでした");
+  EXPECT_EQ(rig.printer->pagesPrinted(), 0);
+  EXPECT_FALSE(rig.printer->HasPendingPage());
+  EXPECT_EQ(dir.Read("out.pdf"), kEarlierPrint);
+  EXPECT_EQ(ModeOf(dir.file("out.pdf")), mode_t(0444));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), names);
+  EXPECT_EQ(rig.qprinter.outputFileName(), dir.file("out.pdf"));
+
+  // A folder in the file's place is refused the same way.
+  test::Rig folder(dir.file("sub"));
+  ASSERT_TRUE(QDir(dir.path()).mkdir("sub"));
+  ThreeMonthState(folder.state);
+  EXPECT_FALSE(RunPrinterJob(folder.c(), {PageAfterGrids}));
+  ExpectOneNotice(folder.dialogs, "sub に書き込めませんでした");
+  EXPECT_TRUE(QDir(dir.file("sub")).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+}
+
+TEST(PrintToFile, TheFileIsReplacedWholeKeepingItsMode) {
+  test::WorkDir dir;
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  test::Rig rig;
+  ThreeMonthState(rig.state);
+  // A new file gets the mode of any new file; an earlier one keeps its own.
+  ASSERT_TRUE(RunPrinterJob(rig.c(), {PageAfterGrids}));
+  EXPECT_EQ(ModeOf(dir.file("out.pdf")), mode_t(0666 & ~mask));
+  ASSERT_EQ(::chmod(QFile::encodeName(dir.file("out.pdf")).constData(), 0604), 0);
+  ASSERT_TRUE(RunPrinterJob(rig.c(), {PrintPreviousMonthGrid, PrintNextMonthGrid, PageAfterGrids}));
+  EXPECT_EQ(ModeOf(dir.file("out.pdf")), mode_t(0604));
+  EXPECT_EQ(rig.printer->pagesPrinted(), 2);
+  EXPECT_TRUE(rig.dialogs.shown.empty());
+  EXPECT_EQ(rig.qprinter.outputFileName(), dir.file("out.pdf"));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList({"out.pdf"}));
+  const QString text = test::PdfText(dir.file("out.pdf"));
+  EXPECT_TRUE(text.contains("MAINPAGE"));
+  EXPECT_TRUE(text.contains(QRegularExpression("2024年 ?2月.*2024年 ?4月"))) << text.toStdString();
+}
+
+TEST(PrintToFile, TheFileFollowsTheChosenPrinter) {
+  test::WorkDir dir;
+  dir.CopyData("Saizitsu.dat");
+  dir.CopyData("YMDSEKROK.txt");
+  for (bool grey : {false, true}) {
+    SCOPED_TRACE(grey ? "grey" : "colour");
+    test::Rig rig;
+    rig.qprinter.setColorMode(grey ? QPrinter::GrayScale : QPrinter::Color);
+    rig.qprinter.setDocName(QStringLiteral("Calendar-%1").arg(grey));
+    rig.SetLandscape(true);
+    ASSERT_TRUE(PrintDayList(rig, PrintPortraitSatRed));  // red Sundays and holidays
+    const QString info = test::PdfInfo(dir.file("out.pdf"));
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Title:\\s+Calendar-%1\\n").arg(grey))))
+        << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression("Page size:\\s+84[12](\\.\\d+)? x 595"))) << info.toStdString();
+
+    test::RunTool("pdftoppm", {"-r", "50", "-png", "-singlefile", dir.file("out.pdf"), dir.file("page")});
+    const QImage page(dir.file("page.png"));
+    ASSERT_FALSE(page.isNull());
+    int red = 0, tinted = 0;
+    for (int y = 0; y < page.height(); ++y)
+      for (int x = 0; x < page.width(); ++x) {
+        const QColor c = page.pixelColor(x, y);
+        red += c.red() > 150 && c.green() < 100 && c.blue() < 100;
+        tinted += std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 24;
+      }
+    if (grey) {
+      EXPECT_EQ(tinted, 0);
+    } else {
+      EXPECT_GT(red, 20);
+    }
+  }
+}
+
+TEST(PrintToFile, APdfCutShortOrWithBytesLostIsNotWhole) {
+  test::WorkDir dir;
+  test::Rig rig;
+  ThreeMonthState(rig.state);
+  ASSERT_TRUE(RunPrinterJob(rig.c(), {PrintPreviousMonthGrid, PrintNextMonthGrid, PageAfterGrids}));
+  const QByteArray good = dir.Read("out.pdf");
+  ASSERT_GT(good.size(), 2000);
+  const qsizetype xref = good.lastIndexOf("\nxref\n") + 1;
+  const qsizetype trailer = good.lastIndexOf("trailer");
+  ASSERT_GT(xref, 0);
+  ASSERT_GT(trailer, xref);
+  EXPECT_TRUE(PdfWrittenWhole(good));
+  EXPECT_TRUE(PdfWrittenWhole(good.chopped(1) + "\r\n"));
+  EXPECT_TRUE(PdfWrittenWhole(good.chopped(1)));
+  EXPECT_FALSE(PdfWrittenWhole(good + "\n\n"));
+  EXPECT_FALSE(PdfWrittenWhole(QByteArray()));
+  // Cut short anywhere, also just before the end.
+  for (qsizetype keep : {qsizetype(4096), good.size() / 2, xref, trailer, good.size() - 3})
+    EXPECT_FALSE(PdfWrittenWhole(good.left(keep))) << keep;
+  // Bytes lost or written twice in the middle, in the objects or in the table.
+  for (qsizetype at : {qsizetype(100), good.size() / 2, xref + 40}) {
+    EXPECT_FALSE(PdfWrittenWhole(good.left(at) + good.mid(at + 20))) << at;
+    EXPECT_FALSE(PdfWrittenWhole(good.left(at) + good.mid(at - 20))) << at;
+  }
+  // The table where startxref says.
+  QByteArray moved = good;
+  moved.replace(xref, 4, "xreg");
+  EXPECT_FALSE(PdfWrittenWhole(moved));
 }
 
 TEST(PreviewRenderers, StopEndsOnlyThatRendererAndFirstFailureIsReturned) {

@@ -1,6 +1,7 @@
 #include "render/common/renderer.h"
 
 #include <QDebug>
+#include <QFileInfo>
 #include <cmath>
 #include <limits>
 
@@ -44,6 +45,10 @@ void CancelPage() { throw RenderStop(RenderStop::Cause::UserCancel, QString()); 
 QString MarginReason() { return QStringLiteral("余白の値が数値ではありません"); }
 QString FileReason(const QString& fileName) { return fileName + QStringLiteral(" を読めません"); }
 QString FontSizeReason() { return QStringLiteral("印刷フォントの大きさが正しくありません"); }
+QString PrinterReason() { return QStringLiteral("プリンタに送れませんでした"); }
+QString WriteReason(const QString& path) {
+  return QFileInfo(path).fileName() + QStringLiteral(" に書き込めませんでした");
+}
 
 bool PrintSizeUsable(double size) {
   return std::isfinite(size) && size > 0 && size <= std::numeric_limits<float>::max() && float(size) > 0;
@@ -105,7 +110,8 @@ void ShowPrintDialogOrStop(AppContext& ctx) {
 }
 
 void EndPrinterDocument(AppContext& ctx) {
-  if (!ctx.printer.EndDocument()) StopPage(QStringLiteral("プリンタに送れませんでした"));
+  QString why;
+  if (!ctx.printer.EndDocument(&why)) StopPage(why);
 }
 
 QString PrintStoppedText(const QString& reason) {

@@ -29,6 +29,8 @@ struct RenderStop : std::exception {
 QString MarginReason();                       // "余白の値が数値ではありません"
 QString FileReason(const QString& fileName);  // "<file> を読めません"
 QString FontSizeReason();                     // "印刷フォントの大きさが正しくありません"
+QString PrinterReason();                      // "プリンタに送れませんでした"
+QString WriteReason(const QString& path);     // "<file> に書き込めませんでした", no folder
 
 // Whether pages can be drawn at this print size: a number above 0 that a 32-bit
 // float holds. Every print job and preview checks it before anything is asked or drawn.
@@ -58,7 +60,8 @@ int BeginMonthPage(AppState& st, DrawingSurface& surface);
 // Opens the print dialog; a Cancel cancels the page.
 void ShowPrintDialogOrStop(AppContext& ctx);
 
-// Sends the printer's open page; a printer that refuses it stops the job.
+// Sends the printer's open page; a printer that refuses it, or a file that cannot be
+// written whole, stops the job.
 void EndPrinterDocument(AppContext& ctx);
 
 // Runs the renderers of one print job in order, one page. The first stop ends the

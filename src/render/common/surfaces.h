@@ -3,6 +3,7 @@
 // the document), the preview canvas (a persistent image) and the print window's own
 // surface (a persistent image in twips).
 
+#include <QByteArray>
 #include <QImage>
 
 #include "render/common/drawing_surface.h"
@@ -36,8 +37,10 @@ class PrinterSurface : public DrawingSurface {
   bool HasPendingPage() const { return !ops().empty(); }
 
   // Sends the open page to the printer, if anything was drawn since the last end.
-  // Returns false when the printer could not print it; the page is dropped either way.
-  bool EndDocument();
+  // Returns false when the printer could not print it, with *why (when given) the
+  // reason to tell; the page is dropped either way. A print to a file replaces the
+  // file only once the new one is whole on the disk (see ReplaceFileContents).
+  bool EndDocument(QString* why = nullptr);
   // Drops the open page without printing it.
   void DiscardPage() { ClearOps(); }
   // 1 portrait, 2 landscape.
@@ -97,6 +100,11 @@ class WindowSurface : public ImageSurface {
  public:
   WindowSurface(double dpiX, double dpiY, FontSpec windowFont, double widthTwips, double heightTwips);
 };
+
+// Whether pdf is a PDF file written whole: it ends with %%EOF, the offset after its
+// last startxref is where its cross-reference table stands, and the table's entries
+// lead to the trailer. Bytes lost or cut off anywhere move or cut these.
+bool PdfWrittenWhole(const QByteArray& pdf);
 
 // The screen's logical resolution (96 when there is no screen).
 double ScreenDpiX();
