@@ -607,6 +607,23 @@ TEST_F(PortraitPageTest, AbsurdPrintSizesStillPlaceEveryRow) {
   }
 }
 
+// At a print size of 0.5 the name label's S - 2 and every other derived size below
+// 1 point are drawn, and so recorded, at 1 point.
+TEST_F(PortraitPageTest, SizesBelowOnePointAreRecordedAsDrawn) {
+  AppState st = PageState(2024, 3);
+  st.settings.fontSize = SettingValue::Num(0.5);
+  RecordingSurface s(1.0);
+  Draw(st, s);
+  const DrawOp* label = nullptr;
+  for (const DrawOp& op : s.ops()) {
+    if (op.kind != DrawOp::Kind::Text) continue;
+    EXPECT_GE(op.font.size, 1.0) << op.text.toStdString();
+    if (op.text.endsWith(u':')) label = &op;
+  }
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->font.size, 1.0);
+}
+
 TEST_F(PortraitPageTest, AlmanacFileNeededOnlyForItsTexts) {
   QFile::remove(dir.file("YMDSEKROK.txt"));
   AppState st = PageState(2024, 3);

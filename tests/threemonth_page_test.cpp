@@ -434,6 +434,23 @@ TEST_F(ThreeMonthPageTest, EnglishTitleLabelAndFrameStyles) {
   }
 }
 
+// At a print size of 0.5 the name label and every other derived size below 1 point
+// are drawn, and so recorded, at 1 point.
+TEST_F(ThreeMonthPageTest, SizesBelowOnePointAreRecordedAsDrawn) {
+  AppState st = PageState(2024, 3);
+  st.settings.fontSize = SettingValue::Num(0.5);
+  RecordingSurface s;
+  Draw(st, s);
+  const DrawOp* label = nullptr;
+  for (const DrawOp& op : s.ops()) {
+    if (op.kind != DrawOp::Kind::Text) continue;
+    EXPECT_GE(op.font.size, 1.0) << op.text.toStdString();
+    if (op.text.endsWith(u':')) label = &op;
+  }
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->font.size, 1.0);
+}
+
 TEST_F(ThreeMonthPageTest, FooterByFontSize) {
   struct Case { double S; double x; float size; };
   const Case cases[] = {{10.5, 77, 9}, {12, 77, 9}, {13, 76.2, 9}, {14, 76.1, 9}, {15, 76, 10}, {20, 75.5, 15}};
