@@ -332,25 +332,8 @@ TEST_F(PortraitPageTest, MarkingOfEveryVariantInAMonthThatBeginsOnASundayHoliday
 TEST_F(PortraitPageTest, AMonthBeginningOnASaturdayMarksTheFirstInItsRow) {
   // July 2023: the 1st a Saturday alone in week 1, the 17th a national holiday.
   WriteHolidays(dir, "Saizitsu.dat", {{2023, 7, 17}});
-  const int probe[] = {1, 2, 8, 17, 31};  // Sat wk1, Sun, Sat, Mon holiday, Mon
-  const Colour R = ColourRed, B = ColourBlue, K = ColourBlack, M = ColourMagenta;
-  struct Case {
-    V variant;
-    Colour colours[5];
-    const char* marks;   // one character a probe day, '.' for the blank
-    const char* shaded;  // '1' for a shaded probe day
-    std::set<int> allShaded;
-  };
-  const Case cases[] = {
-      {V::SatRed, {R, R, R, M, K}, nullptr, "00000", {}},
-      {V::SatBlue, {B, R, B, M, K}, nullptr, "00000", {}},
-      {V::ShadeSatHol, {K, K, K, K, K}, nullptr, "11110", {1, 2, 8, 9, 15, 16, 17, 22, 23, 29, 30}},
-      {V::ShadeHol, {K, K, K, K, K}, nullptr, "01010", {2, 9, 16, 17, 23, 30}},
-      {V::MarkSatHol, {K, K, K, K, K}, "●●●■.", "00000", {}},
-      {V::MarkHol, {K, K, K, K, K}, ".●.■.", "00000", {}},
-  };
   const char* names[7] = {" 日", " 月", " 火", " 水", " 木", " 金", " 土"};
-  for (const Case& c : cases) {
+  for (const test::July2023Marking& c : test::kJuly2023Markings) {
     for (int paper : {0, 1}) {
       SCOPED_TRACE(testing::Message() << "variant " << int(c.variant) << " paper " << paper);
       AppState st = PageState(2023, 7, paper);
@@ -374,14 +357,13 @@ TEST_F(PortraitPageTest, AMonthBeginningOnASaturdayMarksTheFirstInItsRow) {
         const double yTop = dots->dots.front().y() / kTwipsPerRow - Y;
         shadedRows.insert(int(std::lround((yTop - (paper ? 2.56 : 2.7)) / p)));
       }
-      EXPECT_EQ(shadedRows, c.allShaded);
+      EXPECT_EQ(shadedRows, c.shaded);
       for (int i = 0; i < 5; ++i) {
-        const int d = probe[i];
+        const int d = test::kJuly2023Probe[i];
         SCOPED_TRACE(d);
         const Row& r = rows.at(d);
         EXPECT_EQ(r.number->colour, c.colours[i]);
         EXPECT_EQ(r.weekday->colour, c.colours[i]);
-        EXPECT_EQ(shadedRows.count(d), c.shaded[i] == '1' ? 1u : 0u);
         if (c.marks) {
           ASSERT_NE(r.mark, nullptr);
           const QChar m = QString::fromUtf8(c.marks)[i];
@@ -614,12 +596,7 @@ TEST_F(PortraitPageTest, SizesBelowOnePointAreRecordedAsDrawn) {
   st.settings.fontSize = SettingValue::Num(0.5);
   RecordingSurface s(1.0);
   Draw(st, s);
-  const DrawOp* label = nullptr;
-  for (const DrawOp& op : s.ops()) {
-    if (op.kind != DrawOp::Kind::Text) continue;
-    EXPECT_GE(op.font.size, 1.0) << op.text.toStdString();
-    if (op.text.endsWith(u':')) label = &op;
-  }
+  const DrawOp* label = test::TextsAtOnePointOrMore(s.ops());
   ASSERT_NE(label, nullptr);
   EXPECT_EQ(label->font.size, 1.0);
 }

@@ -157,6 +157,31 @@ bool MarkedDay::strip(DayMarking v) const {
   return mark == Strip;
 }
 
+const int kJuly2023Probe[5] = {1, 2, 8, 17, 31};  // Sat alone in week 1, Sun, Sat, Mon holiday, Mon
+
+namespace {
+constexpr Colour R = ColourRed, B = ColourBlue, K = ColourBlack, M = ColourMagenta;
+}  // namespace
+
+const July2023Marking kJuly2023Markings[6] = {
+    {DayMarking::SatRed, {R, R, R, M, K}, nullptr, {}},
+    {DayMarking::SatBlue, {B, R, B, M, K}, nullptr, {}},
+    {DayMarking::ShadeSatHol, {K, K, K, K, K}, nullptr, {1, 2, 8, 9, 15, 16, 17, 22, 23, 29, 30}},
+    {DayMarking::ShadeHol, {K, K, K, K, K}, nullptr, {2, 9, 16, 17, 23, 30}},
+    {DayMarking::MarkSatHol, {K, K, K, K, K}, "●●●■.", {}},
+    {DayMarking::MarkHol, {K, K, K, K, K}, ".●.■.", {}},
+};
+
+const DrawOp* TextsAtOnePointOrMore(const DisplayList& ops) {
+  const DrawOp* label = nullptr;
+  for (const DrawOp& op : ops) {
+    if (op.kind != DrawOp::Kind::Text) continue;
+    EXPECT_GE(op.font.size, 1.0) << op.text.toStdString();
+    if (op.text.endsWith(u':')) label = &op;
+  }
+  return label;
+}
+
 std::vector<int> November2024ShadedDays(DayMarking v) {
   if (v == DayMarking::ShadeSatHol) return {2, 3, 9, 10, 13, 16, 17, 21, 23, 24, 30};
   if (v == DayMarking::ShadeHol) return {3, 9, 10, 13, 17, 21, 23, 24};

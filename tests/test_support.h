@@ -149,6 +149,23 @@ extern const MarkedDay kNovember2024Days[9];
 // Every day of that month the template shades.
 std::vector<int> November2024ShadedDays(DayMarking v);
 
+// July 2023 on the day-row pages (day lists and trip sheets): the 1st a Saturday alone
+// in its week, the 17th a national holiday. For each variant, the colour and mark of
+// the probe days 1, 2, 8, 17 and 31 (marks: one character a probe day, '.' the blank;
+// none on pages without marks) and every shaded day.
+struct July2023Marking {
+  DayMarking variant;
+  Colour colours[5];
+  const char* marks;
+  std::set<int> shaded;
+};
+extern const int kJuly2023Probe[5];
+extern const July2023Marking kJuly2023Markings[6];
+
+// Every text is drawn at 1 point or more; returns the name label (the text that ends
+// in ':'), or null.
+const DrawOp* TextsAtOnePointOrMore(const DisplayList& ops);
+
 // The day numbers (" d ") drawn at this point size.
 std::map<int, const DrawOp*> DayNumbers(const DisplayList& ops, double size);
 // Each day number lies inside its week row: rows of height h from top, the 1st in

@@ -441,12 +441,7 @@ TEST_F(ThreeMonthPageTest, SizesBelowOnePointAreRecordedAsDrawn) {
   st.settings.fontSize = SettingValue::Num(0.5);
   RecordingSurface s;
   Draw(st, s);
-  const DrawOp* label = nullptr;
-  for (const DrawOp& op : s.ops()) {
-    if (op.kind != DrawOp::Kind::Text) continue;
-    EXPECT_GE(op.font.size, 1.0) << op.text.toStdString();
-    if (op.text.endsWith(u':')) label = &op;
-  }
+  const DrawOp* label = test::TextsAtOnePointOrMore(s.ops());
   ASSERT_NE(label, nullptr);
   EXPECT_EQ(label->font.size, 1.0);
 }

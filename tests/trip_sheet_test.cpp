@@ -402,24 +402,8 @@ TEST_F(TripSheetTest, February2026HasTwentyEightRows) {
 TEST_F(TripSheetTest, AMonthBeginningOnASaturdayMarksTheFirstInItsRow) {
   // July 2023: the 1st a Saturday alone in week 1, the 17th a national holiday.
   WriteHolidays(dir, "Saizitsu.dat", {{2023, 7, 17}});
-  const int probe[] = {1, 2, 8, 17, 31};  // Sat wk1, Sun, Sat, Mon holiday, Mon
-  const Colour R = ColourRed, B = ColourBlue, K = ColourBlack, M = ColourMagenta;
-  struct Case {
-    V variant;
-    Colour colours[5];
-    const char* marks;  // one character a probe day, '.' for the blank
-    std::set<int> shaded;  // every shaded day
-  };
-  const Case cases[] = {
-      {V::SatRed, {R, R, R, M, K}, nullptr, {}},
-      {V::SatBlue, {B, R, B, M, K}, nullptr, {}},
-      {V::ShadeSatHol, {K, K, K, K, K}, nullptr, {1, 2, 8, 9, 15, 16, 17, 22, 23, 29, 30}},
-      {V::ShadeHol, {K, K, K, K, K}, nullptr, {2, 9, 16, 17, 23, 30}},
-      {V::MarkSatHol, {K, K, K, K, K}, "●●●■.", {}},
-      {V::MarkHol, {K, K, K, K, K}, ".●.■.", {}},
-  };
   const char* names[7] = {" 日", " 月", " 火", " 水", " 木", " 金", " 土"};
-  for (const Case& c : cases) {
+  for (const test::July2023Marking& c : test::kJuly2023Markings) {
     for (bool printer : {true, false}) {
       SCOPED_TRACE(testing::Message() << int(c.variant) << (printer ? " printer" : " preview"));
       AppState st = SheetState(2023, 7);
@@ -439,7 +423,7 @@ TEST_F(TripSheetTest, AMonthBeginningOnASaturdayMarksTheFirstInItsRow) {
       const auto marks = MarksByDay(ops, X, rowY, 31);
       EXPECT_EQ(marks.size(), c.marks ? 31u : 0u);
       for (int i = 0; i < 5; ++i) {
-        const int d = probe[i];
+        const int d = test::kJuly2023Probe[i];
         SCOPED_TRACE(d);
         EXPECT_EQ(days[d]->colour, c.colours[i]);
         EXPECT_EQ((days[d] + 1)->colour, c.colours[i]);
