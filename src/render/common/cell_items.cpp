@@ -16,6 +16,29 @@ void LookUpCellDate(AppState& st, int day) {
   if (st.display.showAlmanacText == 1) LookUpAlmanacDay(a);
 }
 
+Colour MarkGridCell(AppState& st, DrawingSurface& s, const MarkingRule& mk, int d, int w, int c,
+                    const ShadeArea& strip, double LX, double Y) {
+  const CalendarSelection& sel = st.selection;
+  const HolidayKind kind = FindHoliday(st.holidays, sel.calendarYear, sel.calendarMonth, d);
+  s.SetForeColour(MarkedDayColour(mk, c, kind));
+  if (ShadesDay(mk, c, kind)) ShadeDateStrip(s, strip, LX, Y);
+  const Colour dayColour = s.GetForeColour();
+  st.work.dayColour = dayColour;
+
+  LookUpCellDate(st, d);
+  if (w == 1 && st.month.weekRows == 0) st.month.weekRows = WeekRowsFor(st.month.firstWeekday, st.month.daysInMonth);
+  return dayColour;
+}
+
+void PrintGridDayNumber(DrawingSurface& s, Colour colour, double S, double top, double x, int d, int w) {
+  const int shift = w == 1 || d <= 9 ? 1 : 0;
+  s.SetForeColour(colour);
+  s.SetFontSize(float(S + 1));
+  s.SetCursorY(float(top - 0.0362 * S + 0.588));
+  s.SetCursorX(float(x + shift - 0.167 * S + 1.34));
+  s.PrintItems({PrintItem::Number(d)});
+}
+
 void DrawCellItems(DrawingSurface& s, AppState& st, const CellItemPlaces& p, MoonOutline outline) {
   AlmanacDay& a = st.almanac;
   const DisplayOptions& show = st.display;

@@ -6,6 +6,8 @@
 
 #include "almanac/moon_phase.h"
 #include "app/app_state.h"
+#include "render/common/grid_marking.h"
+#include "render/common/shade.h"
 
 namespace tk {
 
@@ -23,6 +25,19 @@ struct CellItemPlaces {
 // Sets the almanac date to the selection's month and the day, and looks it up; the
 // almanac file is read only when the almanac texts are shown.
 void LookUpCellDate(AppState& st, int day);
+
+// Marks the cell of a day (week row and column from 1 and 0): the fore colour and
+// dayColour take the number's colour, the date strip (strip, placed from lineOriginX
+// and originY) is dot-shaded where the variant shades the day, the day is looked up,
+// and weekRows is set at the first cell. Returns the number's colour.
+Colour MarkGridCell(AppState& st, DrawingSurface& surface, const MarkingRule& marking, int day, int weekRow,
+                    int column, const ShadeArea& strip, double lineOriginX, double originY);
+
+// The day number of a cell at S + 1 points in its colour: its line from the cell's top,
+// x from where the column's number starts; one column further right in week row 1 and
+// for days up to 9.
+void PrintGridDayNumber(DrawingSurface& surface, Colour colour, double S, double top, double x, int day,
+                        int weekRow);
 
 // Prints the texts of the looked-up date, the moon age and the moon picture (with the
 // given outline) that the display options ask for, and keeps the moon's centre in

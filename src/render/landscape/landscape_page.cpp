@@ -80,16 +80,7 @@ void DrawLandscapePage(AppState& st, DrawingSurface& s, const MarkingRule& mk, M
   WeekWalk(firstWeekday, days, [&](int d, int w, int c) {
     const double h = 6.3 + 1.3 * rowStep;
     const double rowTop = 8 + (w - 1) * h;
-    const int shift = w == 1 || d <= 9 ? 1 : 0;
-
-    const HolidayKind kind = FindHoliday(st.holidays, sel.calendarYear, sel.calendarMonth, d);
-    s.SetForeColour(MarkedDayColour(mk, c, kind));
-    if (ShadesDay(mk, c, kind)) ShadeDateStrip(s, LandscapeDateStrip(c, w, h, hs), LX, Y);
-    const Colour dayColour = s.GetForeColour();
-    st.work.dayColour = dayColour;
-
-    LookUpCellDate(st, d);
-    if (w == 1 && st.month.weekRows == 0) st.month.weekRows = WeekRowsFor(firstWeekday, days);
+    const Colour dayColour = MarkGridCell(st, s, mk, d, w, c, LandscapeDateStrip(c, w, h, hs), LX, Y);
 
     // Week row 1 takes the step of its lower lines from weekRows, the others from rowStep.
     const double firstRowDrop = st.month.weekRows == 5 ? 1.3 : 0;
@@ -106,11 +97,7 @@ void DrawLandscapePage(AppState& st, DrawingSurface& s, const MarkingRule& mk, M
     places.moonY = w == 1 ? Y + 13.3 + firstRowDrop : Y + rowTop + h - 1;
     DrawCellItems(s, st, places, outline);
 
-    s.SetForeColour(dayColour);
-    s.SetFontSize(float(S + 1));
-    s.SetCursorY(float(Y + rowTop - 0.0362 * S + 0.588));
-    s.SetCursorX(float(cellX + 11 + shift - 0.167 * S + 1.34));
-    s.PrintItems({PrintItem::Number(d)});
+    PrintGridDayNumber(s, dayColour, S, Y + rowTop, cellX + 11, d, w);
 
     if (d == 1) rowStep = LandscapeRowStep(firstWeekday, days);
   });

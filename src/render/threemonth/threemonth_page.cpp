@@ -109,16 +109,7 @@ void DrawThreeMonthPage(AppState& st, DrawingSurface& s, const MarkingRule& mk, 
   const MoonOutline outline = target == ThreeMonthTarget::Preview ? MoonOutline::Black : MoonOutline::None;
   WeekWalk(firstWeekday, days, [&](int d, int w, int c) {
     const double top = Y + 28 + (w - 1) * h;
-    const int shift = w == 1 || d <= 9 ? 1 : 0;
-
-    const HolidayKind kind = FindHoliday(st.holidays, sel.calendarYear, sel.calendarMonth, d);
-    s.SetForeColour(MarkedDayColour(mk, c, kind));
-    if (ShadesDay(mk, c, kind)) ShadeDateStrip(s, ThreeMonthDateStrip(c, w, h, hs), LX, Y);
-    const Colour dayColour = s.GetForeColour();
-    st.work.dayColour = dayColour;
-
-    LookUpCellDate(st, d);
-    if (w == 1 && st.month.weekRows == 0) st.month.weekRows = WeekRowsFor(firstWeekday, days);
+    const Colour dayColour = MarkGridCell(st, s, mk, d, w, c, ThreeMonthDateStrip(c, w, h, hs), LX, Y);
 
     // Week row 1 keeps its own drafting offsets (0.022 lower lines), grown by the
     // row height like the others.
@@ -134,11 +125,7 @@ void DrawThreeMonthPage(AppState& st, DrawingSurface& s, const MarkingRule& mk, 
     places.moonY = w == 1 ? top + 5.3 + 1.3 * rowStep : top + h - 1;
     DrawCellItems(s, st, places, outline);
 
-    s.SetForeColour(dayColour);
-    s.SetFontSize(float(S + 1));
-    s.SetCursorY(float(top + 0.588 - 0.0362 * S));
-    s.SetCursorX(float(cellX + 4 + shift + 1.34 - 0.167 * S));
-    s.PrintItems({PrintItem::Number(d)});
+    PrintGridDayNumber(s, dayColour, S, top, cellX + 4, d, w);
   });
 
   // Frame, rules and footer. The frame closes below the line of the last day number.
