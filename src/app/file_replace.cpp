@@ -69,6 +69,12 @@ bool WriteAll(int fd, const QByteArray& bytes) {
   return true;
 }
 
+// The file a replacement of path writes: a link is followed to the file it names.
+QString ReplacedFile(const QString& path) {
+  const QFileInfo info(path);
+  return info.isSymLink() && info.exists() ? info.canonicalFilePath() : path;
+}
+
 }  // namespace
 
 bool ReplaceFileContents(const QString& path, const QByteArray& bytes, QString* why) {
@@ -77,9 +83,7 @@ bool ReplaceFileContents(const QString& path, const QByteArray& bytes, QString* 
     return false;
   };
 
-  QString target = path;
-  const QFileInfo info(path);
-  if (info.isSymLink() && info.exists()) target = info.canonicalFilePath();
+  const QString target = ReplacedFile(path);
   const QByteArray finalName = QFile::encodeName(target);
 
   struct stat old {};
@@ -137,8 +141,7 @@ bool IsTempFileOf(const QString& name, const QString& file) {
 }
 
 bool MayReplace(const QString& path) {
-  const QFileInfo info(path);
-  const QByteArray name = QFile::encodeName(info.isSymLink() && info.exists() ? info.canonicalFilePath() : path);
+  const QByteArray name = QFile::encodeName(ReplacedFile(path));
   struct stat st {};
   if (::stat(name.constData(), &st) != 0) return true;  // a new file
   return MayWrite(name, st);

@@ -201,6 +201,8 @@ std::optional<double> ReadStrict(const QString& text) {
   return v;
 }
 
+bool FitsSingle(double v) { return std::isfinite(v) && std::fabs(v) <= std::numeric_limits<float>::max(); }
+
 bool IsWhole(double v) { return std::isfinite(v) && std::floor(v) == v; }
 
 QString SignedText(double v) { return WithSign(v, 15); }

@@ -28,6 +28,9 @@ LenientNumber ReadLenientNumber(const QString& text);
 // the empty text included, gives no value.
 std::optional<double> ReadStrict(const QString& text);
 
+// True when a 32-bit float holds v: finite and no larger in size than the largest float.
+bool FitsSingle(double v);
+
 // True when v is a finite whole number.
 bool IsWhole(double v);
 

@@ -229,19 +229,19 @@ StoredSettings ReadStoredSettings(const QString& dir) {
 
 bool PrintSizeFieldFits(const QByteArray& raw) {
   const SettingValue v = ParseSettingField(raw);
-  if (v.kind == SettingValue::Kind::Number) return std::fabs(v.number) <= std::numeric_limits<float>::max();
+  if (v.kind == SettingValue::Kind::Number) return FitsSingle(v.number);
   if (v.kind != SettingValue::Kind::Text) return true;
   // A decimal number too large even for a double is not read as one, but is no size either.
   static const QRegularExpression number(QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?$"));
   const QString t = v.text.trimmed();
   if (!number.match(t).hasMatch()) return true;
   const std::optional<double> n = ReadStrict(t);
-  return n && std::fabs(*n) <= std::numeric_limits<float>::max();
+  return n && FitsSingle(*n);
 }
 
 float PrintSettings::FontSizeValue() const {
   const double v = fontSize.AsNumber();
-  if (std::isfinite(v) && std::fabs(v) > std::numeric_limits<float>::max())
+  if (std::isfinite(v) && !FitsSingle(v))
     return v < 0 ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity();
   return float(v);
 }

@@ -2,8 +2,6 @@
 
 #include <QDebug>
 #include <QFileInfo>
-#include <cmath>
-#include <limits>
 
 #include "app/numbers.h"
 #include "render/common/dialogs.h"
@@ -50,17 +48,13 @@ QString WriteReason(const QString& path) {
   return QFileInfo(path).fileName() + QStringLiteral(" に書き込めませんでした");
 }
 
-bool PrintSizeUsable(double size) {
-  return std::isfinite(size) && size > 0 && size <= std::numeric_limits<float>::max() && float(size) > 0;
-}
+bool PrintSizeUsable(double size) { return FitsSingle(size) && float(size) > 0; }
 
 namespace {
 
 // Every page derives its sizes from the print size: one that cannot be printed stops
 // the job before any question or drawing.
-void CheckPrintSize(const AppState& st) {
-  if (!PrintSizeUsable(st.settings.fontSize.AsNumber())) StopPage(FontSizeReason());
-}
+bool PagesCanBeDrawn(const AppState& st) { return PrintSizeUsable(st.settings.fontSize.AsNumber()); }
 
 }  // namespace
 
@@ -129,7 +123,7 @@ bool RunPrinterJob(AppContext& ctx, const std::vector<std::function<void(AppCont
   // A job starts on a clean sheet: nothing of an earlier job is ever left open.
   ctx.printer.DiscardPage();
   try {
-    CheckPrintSize(ctx.state);
+    if (!PagesCanBeDrawn(ctx.state)) StopPage(FontSizeReason());
     for (const auto& r : renderers) RunGuarded(ctx, r);
     if (ctx.printer.HasPendingPage()) EndPrinterDocument(ctx);
     return true;
@@ -146,7 +140,7 @@ std::optional<QString> RunPreviewRenderers(AppContext& ctx,
                                            const std::vector<std::function<void(AppContext&)>>& renderers) {
   if (ctx.state.rendering) return std::nullopt;
   BusyScope busy(ctx.state);
-  if (!PrintSizeUsable(ctx.state.settings.fontSize.AsNumber())) return FontSizeReason();
+  if (!PagesCanBeDrawn(ctx.state)) return FontSizeReason();
   std::optional<QString> first;
   for (const auto& r : renderers) {
     try {

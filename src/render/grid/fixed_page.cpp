@@ -36,17 +36,13 @@ void DrawFixedPage(AppState& st, DrawingSurface& surface, int orientation) {
   PlaceSmallPage(st, orientation);
   origin.lineOriginX = origin.originX;
 
-  surface.SetCharacterUnits();
-  surface.SetForeColour(ColourBlack);
-  LoadHolidayTablesOrStop(st);
-  const int days = ComputeMonthOrStop(st);
+  const int days = BeginMonthPage(st, surface);
   const int firstWeekday = st.month.firstWeekday;
 
   // The page's text is one point under the print size, which must leave some size.
   const float size = st.settings.FontSizeValue() - 1;
   if (!(size > 0)) StopPage(FontSizeReason());
   surface.SetFontSize(size);
-  origin.hScale = 1;
 
   const double X = origin.originX;
   const double Y = origin.originY;

@@ -74,13 +74,9 @@ void DrawGrid(AppState& st, DrawingSurface& surface, const GridLayout& g, int or
 
   PlaceSmallPage(st, orientation);
 
-  surface.SetCharacterUnits();
-  surface.SetForeColour(ColourBlack);
-  LoadHolidayTablesOrStop(st);
-  const int days = ComputeMonthOrStop(st);
+  const int days = BeginMonthPage(st, surface);
   const int firstWeekday = st.month.firstWeekday;
   surface.SetFontSize(12);
-  origin.hScale = 1;
 
   const double X = origin.originX;
   const double Y = origin.originY;

@@ -66,12 +66,8 @@ ShadeArea ThreeMonthDateStrip(int column, int weekRow, double rowHeight, int hSc
 }
 
 void DrawThreeMonthPage(AppState& st, DrawingSurface& s, const MarkingRule& mk, ThreeMonthTarget target) {
-  s.SetCharacterUnits();
-  s.SetForeColour(ColourBlack);
-  LoadHolidayTablesOrStop(st);
-  const int days = ComputeMonthOrStop(st);
+  const int days = BeginMonthPage(st, s);
   const int firstWeekday = st.month.firstWeekday;
-  st.origin.hScale = 1;
 
   const CalendarSelection& sel = st.selection;
   const double X = st.origin.originX;
