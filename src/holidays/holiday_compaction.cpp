@@ -1,6 +1,7 @@
 #include "holidays/holiday_compaction.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <cmath>
 #include <utility>
 
@@ -101,9 +102,9 @@ int CompactHolidayFile(HolidayTables& t, HolidayListKind kind, const QString& pa
   // nothing to keep stays missing, and a file that already holds the result is left
   // alone (a full disk or a read-only file then never keeps the user in the editor).
   if (n > 0 || QFile::exists(path)) {
-    QFile f(path);
-    const bool same = f.open(QIODevice::ReadOnly) && f.size() == qint64(n) * 8 &&
-                      f.readAll() == HolidayFileBytes(sorted.records) && f.error() == QFileDevice::NoError;
+    // The records read are the file's whole records; its size tells a partial one.
+    const QByteArray bytes = HolidayFileBytes(sorted.records);
+    const bool same = QFileInfo(path).size() == bytes.size() && HolidayFileBytes(read) == bytes;
     if (!same) WriteHolidayFileAtomically(path, sorted.records);
   }
   if (n > 0) list.buffer = sorted.records.back();
