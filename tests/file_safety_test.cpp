@@ -1,15 +1,21 @@
-// Whole-file rewrites on a disk that is really full, and the temporary files that an
-// interrupted rewrite leaves behind.
+// Whole-file rewrites on a disk that is really full, of files owned by others or named
+// through links, and the temporary files that an interrupted rewrite leaves behind.
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QProcess>
 #include <QThread>
 #include <csignal>
+#include <fcntl.h>
+#include <functional>
+#include <grp.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -347,6 +353,259 @@ TEST(StrayTempFiles, ReplacementsNameTheirTemporaryFilesAsTheCleanerKnowsThem) {
   EXPECT_FALSE(IsTempFileOf("Formdata.dat.a1B2c3", "Formdata.dat"));  // a name a person may give
   EXPECT_FALSE(IsTempFileOf(".Formdata.dat.tekarimo-a1B2c", "Formdata.dat"));
   EXPECT_FALSE(IsTempFileOf(".Formdata.dat.tekarimo-a1B2c3", "Saizitsu.dat"));
+}
+
+// ---- owners ----------------------------------------------------------------
+
+struct Owner {
+  uid_t uid = 0;
+  gid_t gid = 0;
+  mode_t mode = 0;
+  bool operator==(const Owner&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Owner& o) {
+  return os << o.uid << ':' << o.gid << " mode " << std::oct << o.mode << std::dec;
+}
+
+Owner OwnerOf(const QString& path) {
+  struct stat st {};
+  if (::stat(QFile::encodeName(path).constData(), &st) != 0) return {};
+  return {st.st_uid, st.st_gid, mode_t(st.st_mode & 07777)};
+}
+
+void GiveTo(const QString& path, const Owner& o) {
+  const QByteArray name = QFile::encodeName(path);
+  ASSERT_EQ(::chown(name.constData(), o.uid, o.gid), 0);
+  ASSERT_EQ(::chmod(name.constData(), o.mode), 0);
+}
+
+// The superuser (as CI runs) saves a file of another user, as through sudo in that
+// user's folder: every writer leaves it that user's, with its group and mode.
+TEST(Ownership, EveryWriterKeepsTheOwnerGroupAndMode) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can give a file to another user";
+  const Owner user{4242, 4343, 0640};
+  struct Writer {
+    const char* how;
+    QString file;
+    std::function<void(const test::WorkDir&)> save;
+    QByteArray expected;
+  };
+  const QByteArray table = [] {
+    QFile f(QStringLiteral(TEKARIMO_DATA_DIR "/Saizitsu.dat"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }();
+  ASSERT_EQ(table.size(), 571 * 8);
+  const std::vector<Writer> writers = {
+      {"ReplaceFileContents", "Formdata.dat",
+       [](const test::WorkDir& dir) { EXPECT_TRUE(ReplaceFileContents(dir.file("Formdata.dat"), "new bytes")); },
+       "new bytes"},
+      {"tekarimo-saizitsu", "Saizitsu.dat",
+       [](const test::WorkDir& dir) { EXPECT_EQ(RunSaizitsuTool(dir.path()).exitCode, 0); }, table},
+      {"special-holiday editor MENU", "Kyuzitsu.dat",
+       [](const test::WorkDir&) {
+         ShownEditor shown(HolidayListKind::Special);
+         shown.editor.ReturnToMenu();
+         EXPECT_EQ(shown.returns, 1);
+         EXPECT_TRUE(shown.dialogs.shown.empty());
+       },
+       Recs({"20241 1 ", "20245 3 "})},
+  };
+  for (const Writer& w : writers) {
+    SCOPED_TRACE(w.how);
+    test::WorkDir dir;
+    dir.Write(w.file, kOldHolidays);
+    GiveTo(dir.file(w.file), user);
+    w.save(dir);
+    EXPECT_EQ(dir.Read(w.file), w.expected);
+    EXPECT_EQ(OwnerOf(dir.file(w.file)), user);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList({w.file}));
+  }
+}
+
+// A writer who is not the owner keeps what the system lets it keep: the group where
+// it is a member, the mode always; the file becomes the writer's.
+TEST(Ownership, AWriterWhoIsNotTheOwnerKeepsWhatItMay) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can run a save as another user";
+  const uid_t writer = 4444;
+  const gid_t writersGroup = 5555;
+  struct Case {
+    const char* how;
+    Owner before;
+    bool member;  // whether the writer belongs to the file's group
+    Owner after;
+  };
+  const Case cases[] = {
+      {"writes through the group", {4242, 4343, 0664}, true, {writer, 4343, 0664}},
+      {"writes as anyone may", {4242, 4343, 0646}, false, {writer, writersGroup, 0646}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    test::WorkDir dir;
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+    dir.Write("Formdata.dat", "old");
+    GiveTo(dir.file("Formdata.dat"), c.before);
+    const QString path = dir.file("Formdata.dat");
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      const gid_t groups[] = {c.before.gid};
+      if (::setgroups(c.member ? 1 : 0, groups) != 0 || ::setgid(writersGroup) != 0 || ::setuid(writer) != 0)
+        ::_exit(2);
+      ::_exit(ReplaceFileContents(path, "new") ? 0 : 1);
+    }
+    int status = -1;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(dir.Read("Formdata.dat"), "new");
+    EXPECT_EQ(OwnerOf(path), c.after);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList({"Formdata.dat"}));
+  }
+}
+
+// ---- saves in progress -------------------------------------------------------
+
+// A temporary file locked by another open file (as a save holds it) is no leftover.
+TEST(StrayTempFiles, ALockedTemporaryFileIsKept) {
+  test::WorkDir dir;
+  const QString locked = ".Formdata.dat.tekarimo-Lock01", left = ".Formdata.dat.tekarimo-Left01";
+  dir.Write(locked, "being written");
+  dir.Write(left, "left by a crash");
+  const int fd = ::open(QFile::encodeName(dir.file(locked)).constData(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+  EXPECT_EQ(RemoveStrayTempFiles(dir.path(), {"Formdata.dat"}), 1);
+  EXPECT_TRUE(dir.Exists(locked));
+  EXPECT_FALSE(dir.Exists(left));
+  {
+    test::Session p;  // a start while the save goes on
+    EXPECT_TRUE(dir.Exists(locked));
+  }
+  ::close(fd);  // the save ended without its rename
+  EXPECT_EQ(RemoveStrayTempFiles(dir.path(), {"Formdata.dat"}), 1);
+  EXPECT_FALSE(dir.Exists(locked));
+}
+
+// Another instance cleaning up again and again while a large save is written never
+// takes that save's temporary file away.
+TEST(StrayTempFiles, ACleanUpDuringASaveLeavesTheSave) {
+  test::WorkDir dir;
+  dir.Write("Formdata.dat", "old");
+  const QByteArray bytes(qsizetype(48) << 20, 's');
+  bool seen = false;
+  for (int attempt = 0; attempt < 3 && !seen; ++attempt) {
+    const pid_t pid = ::fork();
+    if (pid == 0) ::_exit(ReplaceFileContents(dir.file("Formdata.dat"), bytes) ? 0 : 1);
+    int removed = 0, status = -1;
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+      for (const QString& name : QDir(dir.path()).entryList(QDir::Files | QDir::Hidden))
+        seen = seen || IsTempFileOf(name, "Formdata.dat");
+      removed += RemoveStrayTempFiles(dir.path(), {"Formdata.dat"});
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(removed, 0);
+    EXPECT_EQ(QFileInfo(dir.file("Formdata.dat")).size(), bytes.size());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList({"Formdata.dat"}));
+  }
+  EXPECT_TRUE(seen) << "the save never showed its temporary file";
+}
+
+// ---- links -------------------------------------------------------------------
+
+// Every entry under root, links with what they say: "name -> target".
+QStringList Tree(const QString& root) {
+  QStringList out;
+  QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString path = it.next();
+    QString entry = QDir(root).relativeFilePath(path);
+    char target[4096];
+    const ssize_t n = ::readlink(QFile::encodeName(path).constData(), target, sizeof target);
+    if (n >= 0) entry += " -> " + QString::fromUtf8(target, n);
+    out << entry;
+  }
+  out.sort();
+  return out;
+}
+
+// A save through a link writes the file the link leads to, made there when it is not
+// there yet, and the link stays; a link that leads nowhere usable is a failure that
+// makes nothing.
+TEST(Links, ASaveWritesWhereTheLinkLeads) {
+  struct Case {
+    const char* how;
+    std::vector<std::pair<QString, QString>> links;  // name, what it says
+    QString target;                                  // the file written, empty for a failure
+    bool targetExists = false;
+  };
+  const std::vector<Case> cases = {
+      {"a dangling relative link", {{"Saizitsu.dat", "store/national.dat"}}, "store/national.dat"},
+      {"a chain of two, relative to each link's folder",
+       {{"Saizitsu.dat", "hop/next.dat"}, {"hop/next.dat", "../store/national.dat"}},
+       "store/national.dat"},
+      {"a chain to a file that is there", {{"Saizitsu.dat", "hop/next.dat"}, {"hop/next.dat", "../store/national.dat"}},
+       "store/national.dat", true},
+      {"a loop", {{"Saizitsu.dat", "loop.dat"}, {"loop.dat", "Saizitsu.dat"}}, ""},
+      {"a missing folder", {{"Saizitsu.dat", "gone/national.dat"}}, ""},
+  };
+  const QByteArray table = [] {
+    QFile f(QStringLiteral(TEKARIMO_DATA_DIR "/Saizitsu.dat"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }();
+  for (const Case& c : cases) {
+    for (bool tool : {false, true}) {
+      SCOPED_TRACE(std::string(c.how) + (tool ? ", tekarimo-saizitsu" : ", ReplaceFileContents"));
+      test::WorkDir dir;
+      for (const char* folder : {"hop", "store"}) ASSERT_TRUE(QDir(dir.path()).mkdir(folder));
+      for (const auto& [name, says] : c.links)
+        ASSERT_EQ(::symlink(QFile::encodeName(says).constData(), QFile::encodeName(dir.file(name)).constData()), 0);
+      if (c.targetExists) dir.Write(c.target, kOldHolidays);
+      const QStringList before = Tree(dir.path());
+
+      EXPECT_EQ(MayReplace(dir.file("Saizitsu.dat")), !c.target.isEmpty());
+      bool saved = false;
+      if (tool) {
+        const ToolRun run = RunSaizitsuTool(dir.path());
+        saved = run.exitCode == 0;
+        if (!saved) {
+          EXPECT_TRUE(QString::fromUtf8(run.err).startsWith(
+              "tekarimo-saizitsu: Saizitsu.dat を保存できません(元のファイルはそのままです)"))
+              << run.err.toStdString();
+        }
+      } else {
+        QString why;
+        saved = ReplaceFileContents(dir.file("Saizitsu.dat"), table, &why);
+        EXPECT_EQ(why.isEmpty(), saved);
+      }
+      EXPECT_EQ(saved, !c.target.isEmpty());
+      QStringList after = before;
+      if (saved) {
+        EXPECT_EQ(dir.Read(c.target), table);
+        if (!c.targetExists) after << c.target;
+        after.sort();
+      }
+      EXPECT_EQ(Tree(dir.path()), after);  // the links as they were, no temporary file
+    }
+  }
+}
+
+// A start removes a killed save's leftover beside the file a link leads to, and only
+// that file's.
+TEST(Links, TheStartCleansBesideTheLinkedFile) {
+  test::WorkDir dir;
+  ASSERT_TRUE(QDir(dir.path()).mkdir("store"));
+  ASSERT_TRUE(QFile::link("store/settings.dat", dir.file("Formdata.dat")));
+  dir.Write("store/settings.dat", "settings");
+  dir.Write("store/.settings.dat.tekarimo-Ab12Cd", "left");
+  dir.Write("store/.notes.dat.tekarimo-Ab12Cd", "another program's");
+  EXPECT_EQ(RemoveStrayTempFiles(dir.path(), {"Formdata.dat"}), 1);
+  EXPECT_EQ(Tree(dir.path()), QStringList({"Formdata.dat -> store/settings.dat", "store",
+                                           "store/.notes.dat.tekarimo-Ab12Cd", "store/settings.dat"}));
 }
 
 }  // namespace

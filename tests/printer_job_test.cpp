@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "cramped_dir.h"
 #include "printwindow/layout_table.h"
@@ -316,8 +317,19 @@ TEST(PrintToFile, TheFileIsReplacedWholeKeepingItsMode) {
   ASSERT_TRUE(RunPrinterJob(rig.c(), {PageAfterGrids}));
   EXPECT_EQ(ModeOf(dir.file("out.pdf")), mode_t(0666 & ~mask));
   ASSERT_EQ(::chmod(QFile::encodeName(dir.file("out.pdf")).constData(), 0604), 0);
+  // The superuser printing over a user's file leaves it that user's.
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(::chown(QFile::encodeName(dir.file("out.pdf")).constData(), 4242, 4343), 0);
+  }
   ASSERT_TRUE(RunPrinterJob(rig.c(), {PrintPreviousMonthGrid, PrintNextMonthGrid, PageAfterGrids}));
   EXPECT_EQ(ModeOf(dir.file("out.pdf")), mode_t(0604));
+  if (root) {
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(dir.file("out.pdf")).constData(), &st), 0);
+    EXPECT_EQ(st.st_uid, uid_t(4242));
+    EXPECT_EQ(st.st_gid, gid_t(4343));
+  }
   EXPECT_EQ(rig.printer->pagesPrinted(), 2);
   EXPECT_TRUE(rig.dialogs.shown.empty());
   EXPECT_EQ(rig.qprinter.outputFileName(), dir.file("out.pdf"));
@@ -326,6 +338,33 @@ TEST(PrintToFile, TheFileIsReplacedWholeKeepingItsMode) {
   const QString text = test::PdfText(dir.file("out.pdf"));
   EXPECT_TRUE(text.contains("MAINPAGE"));
   EXPECT_TRUE(text.contains(QRegularExpression("2024年 ?2月.*2024年 ?4月"))) << text.toStdString();
+}
+
+// A file named through a link is printed where the link leads, made there when it is
+// not there yet; a link that loops is refused, and nothing is made.
+TEST(PrintToFile, ALinkIsFollowedEvenToAFileNotThereYet) {
+  test::WorkDir dir;
+  ASSERT_TRUE(QDir(dir.path()).mkdir("pdfs"));
+  ASSERT_TRUE(QFile::link("pdfs/calendar.pdf", dir.file("link.pdf")));
+  ASSERT_TRUE(QFile::link("loop2.pdf", dir.file("loop.pdf")));
+  ASSERT_TRUE(QFile::link("loop.pdf", dir.file("loop2.pdf")));
+  const auto all = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+
+  test::Rig linked(dir.file("link.pdf"));
+  ThreeMonthState(linked.state);
+  ASSERT_TRUE(RunPrinterJob(linked.c(), {PageAfterGrids})) << test::NoticeText(linked.dialogs).toStdString();
+  EXPECT_TRUE(QFileInfo(dir.file("link.pdf")).isSymLink());
+  EXPECT_EQ(QFile::symLinkTarget(dir.file("link.pdf")), dir.file("pdfs/calendar.pdf"));
+  EXPECT_TRUE(PdfWrittenWhole(dir.Read("pdfs/calendar.pdf")));
+  EXPECT_TRUE(test::PdfText(dir.file("pdfs/calendar.pdf")).contains("MAINPAGE"));
+  EXPECT_EQ(QDir(dir.file("pdfs")).entryList(all), QStringList({"calendar.pdf"}));
+
+  test::Rig looping(dir.file("loop.pdf"));
+  ThreeMonthState(looping.state);
+  EXPECT_FALSE(RunPrinterJob(looping.c(), {PageAfterGrids}));
+  ExpectOneNotice(looping.dialogs, "loop.pdf に書き込めませんでした");
+  EXPECT_EQ(looping.printer->pagesPrinted(), 0);
+  EXPECT_EQ(QDir(dir.path()).entryList(all, QDir::Name), QStringList({"link.pdf", "loop.pdf", "loop2.pdf", "pdfs"}));
 }
 
 TEST(PrintToFile, TheFileFollowsTheChosenPrinter) {
