@@ -319,13 +319,12 @@ TEST(StrayTempFiles, WhatAKilledRewriteLeftIsRemovedAtTheNextStart) {
   for (const QString& name : ours + theirs) dir.Write(name, "x");
   ASSERT_TRUE(QDir(dir.path()).mkdir(".Kyuzitsu.dat.tekarimo-Q1w2E3"));
   ASSERT_TRUE(QFile::link(dir.file("Formdata.bak"), dir.file(".Saizitsu.dat.tekarimo-Zz9Zz9")));
-  const auto all = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden;
-  QStringList kept = QDir(dir.path()).entryList(all, QDir::Name);
+  QStringList kept = dir.Entries();
   for (const QString& name : ours + QStringList{leftover}) kept.removeAll(name);
   for (const QString& name : theirs) ASSERT_TRUE(kept.contains(name)) << name.toStdString();
 
   test::Session p;  // the program starts
-  EXPECT_EQ(QDir(dir.path()).entryList(all, QDir::Name), kept);
+  EXPECT_EQ(dir.Entries(), kept);
   EXPECT_EQ(dir.Read("Formdata.dat"), settings);
 }
 
@@ -391,10 +390,7 @@ TEST(Ownership, EveryWriterKeepsTheOwnerGroupAndMode) {
     std::function<void(const test::WorkDir&)> save;
     QByteArray expected;
   };
-  const QByteArray table = [] {
-    QFile f(QStringLiteral(TEKARIMO_DATA_DIR "/Saizitsu.dat"));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-  }();
+  const QByteArray table = test::DataFile("Saizitsu.dat");
   ASSERT_EQ(table.size(), 571 * 8);
   const std::vector<Writer> writers = {
       {"ReplaceFileContents", "Formdata.dat",
@@ -419,7 +415,7 @@ TEST(Ownership, EveryWriterKeepsTheOwnerGroupAndMode) {
     w.save(dir);
     EXPECT_EQ(dir.Read(w.file), w.expected);
     EXPECT_EQ(OwnerOf(dir.file(w.file)), user);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+    EXPECT_EQ(dir.Entries(),
               QStringList({w.file}));
   }
 }
@@ -460,7 +456,7 @@ TEST(Ownership, AWriterWhoIsNotTheOwnerKeepsWhatItMay) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(dir.Read("Formdata.dat"), "new");
     EXPECT_EQ(OwnerOf(path), c.after);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+    EXPECT_EQ(dir.Entries(),
               QStringList({"Formdata.dat"}));
   }
 }
@@ -508,7 +504,7 @@ TEST(StrayTempFiles, ACleanUpDuringASaveLeavesTheSave) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(removed, 0);
     EXPECT_EQ(QFileInfo(dir.file("Formdata.dat")).size(), bytes.size());
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+    EXPECT_EQ(dir.Entries(),
               QStringList({"Formdata.dat"}));
   }
   EXPECT_TRUE(seen) << "the save never showed its temporary file";
@@ -553,10 +549,7 @@ TEST(Links, ASaveWritesWhereTheLinkLeads) {
       {"a loop", {{"Saizitsu.dat", "loop.dat"}, {"loop.dat", "Saizitsu.dat"}}, ""},
       {"a missing folder", {{"Saizitsu.dat", "gone/national.dat"}}, ""},
   };
-  const QByteArray table = [] {
-    QFile f(QStringLiteral(TEKARIMO_DATA_DIR "/Saizitsu.dat"));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-  }();
+  const QByteArray table = test::DataFile("Saizitsu.dat");
   for (const Case& c : cases) {
     for (bool tool : {false, true}) {
       SCOPED_TRACE(std::string(c.how) + (tool ? ", tekarimo-saizitsu" : ", ReplaceFileContents"));

@@ -286,7 +286,7 @@ TEST(PrintToFile, AFileThatMayNotBeWrittenIsRefusedUntouched) {
   test::WorkDir dir;
   dir.Write("out.pdf", kEarlierPrint);
   ASSERT_TRUE(QFile::setPermissions(dir.file("out.pdf"), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
-  const QStringList names = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+  const QStringList names = dir.Entries();
   test::Rig rig;
   ThreeMonthState(rig.state);
   EXPECT_FALSE(RunPrinterJob(rig.c(), {PrintPreviousMonthGrid, PrintNextMonthGrid, PageAfterGrids}));
@@ -295,7 +295,7 @@ TEST(PrintToFile, AFileThatMayNotBeWrittenIsRefusedUntouched) {
   EXPECT_FALSE(rig.printer->HasPendingPage());
   EXPECT_EQ(dir.Read("out.pdf"), kEarlierPrint);
   EXPECT_EQ(ModeOf(dir.file("out.pdf")), mode_t(0444));
-  EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), names);
+  EXPECT_EQ(dir.Entries(), names);
   EXPECT_EQ(rig.qprinter.outputFileName(), dir.file("out.pdf"));
 
   // A folder in the file's place is refused the same way.
@@ -333,7 +333,7 @@ TEST(PrintToFile, TheFileIsReplacedWholeKeepingItsMode) {
   EXPECT_EQ(rig.printer->pagesPrinted(), 2);
   EXPECT_TRUE(rig.dialogs.shown.empty());
   EXPECT_EQ(rig.qprinter.outputFileName(), dir.file("out.pdf"));
-  EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+  EXPECT_EQ(dir.Entries(),
             QStringList({"out.pdf"}));
   const QString text = test::PdfText(dir.file("out.pdf"));
   EXPECT_TRUE(text.contains("MAINPAGE"));
@@ -364,7 +364,7 @@ TEST(PrintToFile, ALinkIsFollowedEvenToAFileNotThereYet) {
   EXPECT_FALSE(RunPrinterJob(looping.c(), {PageAfterGrids}));
   ExpectOneNotice(looping.dialogs, "loop.pdf に書き込めませんでした");
   EXPECT_EQ(looping.printer->pagesPrinted(), 0);
-  EXPECT_EQ(QDir(dir.path()).entryList(all, QDir::Name), QStringList({"link.pdf", "loop.pdf", "loop2.pdf", "pdfs"}));
+  EXPECT_EQ(dir.Entries(), QStringList({"link.pdf", "loop.pdf", "loop2.pdf", "pdfs"}));
 }
 
 TEST(PrintToFile, TheFileFollowsTheChosenPrinter) {

@@ -23,9 +23,8 @@ TEST(SaizitsuTool, WithoutADisplayPrintsTheCompletionTextAndSucceeds) {
       {"a display nobody serves", ":77", nullptr},
       {"the user's platform list without a fallback", nullptr, "xcb"},
   };
-  QFile shipped(QStringLiteral(TEKARIMO_DATA_DIR "/Saizitsu.dat"));
-  ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
-  const QByteArray table = shipped.readAll();
+  const QByteArray table = test::DataFile("Saizitsu.dat");
+  ASSERT_FALSE(table.isEmpty());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     test::WorkDir dir;

@@ -35,6 +35,15 @@ QByteArray WorkDir::Read(const QString& name) const {
 
 bool WorkDir::Exists(const QString& name) const { return QFile::exists(file(name)); }
 
+QStringList WorkDir::Entries() const {
+  return QDir(path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+QByteArray DataFile(const QString& name) {
+  QFile f(QStringLiteral(TEKARIMO_DATA_DIR) + u'/' + name);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 void WorkDir::CopyData(const QString& name) const {
   QFile::remove(file(name));
   QFile::copy(QStringLiteral(TEKARIMO_DATA_DIR) + u'/' + name, file(name));

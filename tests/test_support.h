@@ -40,6 +40,8 @@ class WorkDir {
   void Write(const QString& name, const QByteArray& bytes) const;
   QByteArray Read(const QString& name) const;
   bool Exists(const QString& name) const;
+  // Every entry of the folder, hidden ones too, by name.
+  QStringList Entries() const;
   // Copies a file of the project's data/ folder into the working folder.
   void CopyData(const QString& name) const;
 
@@ -47,6 +49,9 @@ class WorkDir {
   QTemporaryDir dir_;
   QString old_;
 };
+
+// The bytes of a file of the project's data/ folder (empty when it cannot be read).
+QByteArray DataFile(const QString& name);
 
 // Runs a command-line tool (poppler's pdftotext, pdftoppm, pdfinfo) and returns what
 // it printed.

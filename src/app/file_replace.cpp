@@ -101,6 +101,28 @@ bool FolderUsable(const QByteArray& name) {
   return false;
 }
 
+// The file a replacement of a path writes, and what it is now.
+struct Target {
+  QByteArray name;
+  bool exists = false;
+  struct stat old {};
+};
+
+// The file a replacement of path writes where this user may write it: an existing file
+// it may write, or a new one in a folder that is there. Empty with errno set otherwise.
+std::optional<Target> WritableTarget(const QString& path) {
+  const std::optional<QByteArray> name = ResolveTarget(QFile::encodeName(path));
+  if (!name) return std::nullopt;
+  Target t{*name};
+  t.exists = ::stat(t.name.constData(), &t.old) == 0;
+  if (t.exists && !MayWrite(t.name, t.old)) {
+    errno = EACCES;
+    return std::nullopt;
+  }
+  if (!t.exists && (errno != ENOENT || !FolderUsable(t.name))) return std::nullopt;
+  return t;
+}
+
 mode_t NewFileMode() {
   const mode_t mask = ::umask(0);
   ::umask(mask);
@@ -177,16 +199,10 @@ bool ReplaceFileContents(const QString& path, const QByteArray& bytes, QString* 
     return false;
   };
 
-  const std::optional<QByteArray> resolved = ResolveTarget(QFile::encodeName(path));
-  if (!resolved) return fail("open", errno);
-  const QByteArray& finalName = *resolved;
-
-  struct stat old {};
-  const bool exists = ::stat(finalName.constData(), &old) == 0;
-  if (!exists && errno != ENOENT) return fail("open", errno);
-  if (exists && !MayWrite(finalName, old)) return fail("open", EACCES);
-  if (!exists && !FolderUsable(finalName)) return fail("open", errno);
-  const mode_t mode = exists ? (old.st_mode & 07777) : NewFileMode();
+  const std::optional<Target> target = WritableTarget(path);
+  if (!target) return fail("open", errno);
+  const QByteArray& finalName = target->name;
+  const mode_t mode = target->exists ? (target->old.st_mode & 07777) : NewFileMode();
 
   // The temporary file is locked from its first moment to the rename, so a start's
   // clean-up in another instance leaves it alone. Should a clean-up have removed it
@@ -225,7 +241,7 @@ bool ReplaceFileContents(const QString& path, const QByteArray& bytes, QString* 
   };
   if (lockFd < 0) return abandon("dup");
   if (!WriteAll(fd, bytes)) return abandon("write");
-  if (exists) TakeOwnership(fd, old);
+  if (target->exists) TakeOwnership(fd, target->old);
   if (::fchmod(fd, mode) != 0) return abandon("fchmod");
   if (::fsync(fd) != 0) return abandon("fsync");
   const int closed = ::close(fd);
@@ -254,13 +270,7 @@ bool IsTempFileOf(const QString& name, const QString& file) {
   return true;
 }
 
-bool MayReplace(const QString& path) {
-  const std::optional<QByteArray> name = ResolveTarget(QFile::encodeName(path));
-  if (!name) return false;
-  struct stat st {};
-  if (::stat(name->constData(), &st) != 0) return errno == ENOENT && FolderUsable(*name);  // a new file
-  return MayWrite(*name, st);
-}
+bool MayReplace(const QString& path) { return WritableTarget(path).has_value(); }
 
 int RemoveStrayTempFiles(const QString& dir, const QStringList& files) {
   const QString folderPath = dir.isEmpty() ? QStringLiteral(".") : dir;
