@@ -1,17 +1,20 @@
 #include "app/file_replace.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QRandomGenerator>
+#include <acl/libacl.h>
+#include <attr/libattr.h>
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace tk {
 
@@ -24,10 +27,48 @@ const char kSuffixChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxy
 const char kTempMark[] = ".tekarimo-";
 // Links followed before a chain counts as a loop, as the system counts them.
 constexpr int kMaxLinks = 40;
+// The longest name a folder entry may have, in bytes.
+constexpr qsizetype kNameMax = NAME_MAX;
+// What a temporary name adds to the file's name: the leading dot, the mark, the suffix.
+constexpr qsizetype kTempExtra = 1 + qsizetype(sizeof kTempMark - 1) + kSuffixLength;
 
-bool SuffixChar(QChar c) {
-  return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9');
-}
+// An open descriptor, closed with its owner.
+class Fd {
+ public:
+  Fd() = default;
+  explicit Fd(int fd) : fd_(fd) {}
+  Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  Fd& operator=(Fd&& other) noexcept {
+    if (this != &other) {
+      Drop();
+      fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  ~Fd() { Drop(); }
+
+  int get() const { return fd_; }
+  explicit operator bool() const { return fd_ >= 0; }
+  // Closes it now; false with errno set when the close fails.
+  bool Close() {
+    const int fd = std::exchange(fd_, -1);
+    return fd < 0 || ::close(fd) == 0;
+  }
+
+ private:
+  void Drop() {
+    if (fd_ < 0) return;
+    const int saved = errno;
+    ::close(fd_);
+    errno = saved;
+    fd_ = -1;
+  }
+  int fd_ = -1;
+};
+
+bool SuffixChar(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
 
 QByteArray RandomSuffix() {
   QByteArray s;
@@ -49,84 +90,170 @@ QByteArray FolderOf(const QByteArray& path) {
 
 QByteArray BaseOf(const QByteArray& path) { return path.mid(path.lastIndexOf('/') + 1); }
 
-// The file a replacement of path writes: a link, or a chain of links, is followed to
-// the file it names, whether that file exists or not; a relative link is read from
-// its own folder. Empty with errno set when the chain loops or cannot be read.
-std::optional<QByteArray> ResolveTarget(const QByteArray& path) {
+// The file's name as its temporary name carries it: cut, where it must be, before a
+// character rather than inside one, so that the temporary name fits a folder entry.
+QByteArray TempBase(const QByteArray& name) {
+  const qsizetype room = kNameMax - kTempExtra;
+  if (name.size() <= room) return name;
+  qsizetype cut = room;
+  // A UTF-8 character is at most four bytes: back off over at most three that go on one.
+  for (int back = 0; back < 3 && cut > 0 && (uchar(name[cut]) & 0xC0) == 0x80; ++back) --cut;
+  return name.left(cut);
+}
+
+QByteArray TempName(const QByteArray& name) { return '.' + TempBase(name) + kTempMark + RandomSuffix(); }
+
+bool IsTempNameOf(const QByteArray& entry, const QByteArray& file) {
+  const QByteArray head = '.' + TempBase(file) + kTempMark;
+  if (entry.size() != head.size() + kSuffixLength || !entry.startsWith(head)) return false;
+  for (char c : entry.right(kSuffixLength))
+    if (!SuffixChar(c)) return false;
+  return true;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// In a sticky folder that others may write (like /tmp) an entry is used only when it
+// belongs to this user or to the folder's owner, for links and files alike, as the
+// system's protected_symlinks and protected_regular rules have it.
+bool Trusted(int folder, const struct stat& entry) {
+  struct stat dir {};
+  if (::fstat(folder, &dir) != 0) return false;
+  if ((dir.st_mode & S_ISVTX) == 0 || (dir.st_mode & S_IWOTH) == 0) return true;
+  return entry.st_uid == ::geteuid() || entry.st_uid == dir.st_uid;
+}
+
+Fd OpenFolder(int at, const char* name) {
+  return Fd(::openat(at, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+}
+
+// The parts of a path, last first; one that ends in a slash names a folder, kept as a
+// last ".".
+std::vector<QByteArray> PartsLastFirst(const QByteArray& path) {
+  std::vector<QByteArray> parts;
+  if (path.endsWith('/')) parts.push_back(QByteArrayLiteral("."));
+  const QList<QByteArray> split = path.split('/');
+  for (auto it = split.crbegin(); it != split.crend(); ++it)
+    if (!it->isEmpty()) parts.push_back(*it);
+  return parts;
+}
+
+// A name in a folder held open.
+struct Place {
+  Fd folder;  // a path-only descriptor
+  QByteArray name;
+};
+
+// Where path leads, from the folder start: the folder of the last part and its name,
+// found one part at a time as the system would, every link followed (up to the
+// system's count) by its text, whether the file it names exists or not. A link that
+// another user left in a shared sticky folder is not followed. Empty with errno set
+// when a link loops, cannot be read or may not be followed, a folder on the way is
+// missing, or the path names a folder.
+std::optional<Place> Resolve(int start, const QByteArray& path) {
   if (path.isEmpty()) {
     errno = ENOENT;
     return std::nullopt;
   }
-  QByteArray current = path;
-  for (int hops = 0; hops <= kMaxLinks; ++hops) {
+  Fd folder = OpenFolder(path.startsWith('/') ? AT_FDCWD : start, path.startsWith('/') ? "/" : ".");
+  if (!folder) return std::nullopt;
+  std::vector<QByteArray> todo = PartsLastFirst(path);
+  int links = 0;
+  while (!todo.empty()) {
+    const QByteArray part = std::move(todo.back());
+    todo.pop_back();
+    const bool last = todo.empty();
+    if (last && (part == "." || part == "..")) {
+      errno = EISDIR;
+      return std::nullopt;
+    }
+    if (part == ".") continue;
     struct stat st {};
-    if (::lstat(current.constData(), &st) != 0) {
-      if (errno == ENOENT) return current;  // the file to be made
+    if (::fstatat(folder.get(), part.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (errno == ENOENT && last) return Place{std::move(folder), part};
       return std::nullopt;
     }
-    if (!S_ISLNK(st.st_mode)) return current;
-    QByteArray link(PATH_MAX, Qt::Uninitialized);
-    const ssize_t n = ::readlink(current.constData(), link.data(), size_t(link.size()));
-    if (n < 0) return std::nullopt;
-    if (n >= link.size()) {
-      errno = ENAMETOOLONG;
-      return std::nullopt;
+    if (S_ISLNK(st.st_mode)) {
+      if (++links > kMaxLinks) {
+        errno = ELOOP;
+        return std::nullopt;
+      }
+      if (!Trusted(folder.get(), st)) {
+        errno = EACCES;
+        return std::nullopt;
+      }
+      QByteArray text(PATH_MAX, Qt::Uninitialized);
+      const ssize_t n = ::readlinkat(folder.get(), part.constData(), text.data(), size_t(text.size()));
+      if (n < 0) return std::nullopt;
+      if (n >= text.size()) {
+        errno = ENAMETOOLONG;
+        return std::nullopt;
+      }
+      text.truncate(n);
+      if (text.isEmpty()) {
+        errno = ENOENT;
+        return std::nullopt;
+      }
+      // A relative link goes on from its own folder; no ".." is folded away, since a
+      // folder on the way may itself be a link.
+      if (text.startsWith('/')) {
+        folder = OpenFolder(AT_FDCWD, "/");
+        if (!folder) return std::nullopt;
+      }
+      for (QByteArray& p : PartsLastFirst(text)) todo.push_back(std::move(p));
+      continue;
     }
-    link.truncate(n);
-    if (link.isEmpty()) {
-      errno = ENOENT;
-      return std::nullopt;
-    }
-    // Joined as the system does: no ".." is folded away, since a folder may be a link.
-    current = link.startsWith('/') ? link : FolderOf(current) + '/' + link;
+    if (last) return Place{std::move(folder), part};
+    Fd next = OpenFolder(folder.get(), part.constData());
+    if (!next) return std::nullopt;
+    folder = std::move(next);
   }
-  errno = ELOOP;
+  errno = EISDIR;  // nothing but the folder itself
   return std::nullopt;
-}
-
-// Whether this user may write the existing file: the system's own answer, and for the
-// superuser, who passes every check, the file's mode must allow some writer too.
-bool MayWrite(const QByteArray& name, const struct stat& st) {
-  if (!S_ISREG(st.st_mode)) return false;
-  if (::faccessat(AT_FDCWD, name.constData(), W_OK, AT_EACCESS) != 0) return false;
-  return ::geteuid() != 0 || (st.st_mode & 0222) != 0;
-}
-
-// Whether a new file may be made at name: its folder must be there.
-bool FolderUsable(const QByteArray& name) {
-  struct stat st {};
-  if (::stat(FolderOf(name).constData(), &st) != 0) return false;
-  if (S_ISDIR(st.st_mode)) return true;
-  errno = ENOTDIR;
-  return false;
 }
 
 // The file a replacement of a path writes, and what it is now.
 struct Target {
-  QByteArray name;
+  Place place;
   bool exists = false;
   struct stat old {};
 };
 
+// Whether this user may replace the existing file: a regular file the system lets it
+// write, one it may use in a shared sticky folder, and for the superuser, who passes
+// every check, a mode that allows some writer.
+bool MayWrite(const Target& t) {
+  if (!S_ISREG(t.old.st_mode) || !Trusted(t.place.folder.get(), t.old)) return false;
+  if (::faccessat(t.place.folder.get(), t.place.name.constData(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0)
+    return false;
+  return ::geteuid() != 0 || (t.old.st_mode & 0222) != 0;
+}
+
 // The file a replacement of path writes where this user may write it: an existing file
 // it may write, or a new one in a folder that is there. Empty with errno set otherwise.
 std::optional<Target> WritableTarget(const QString& path) {
-  const std::optional<QByteArray> name = ResolveTarget(QFile::encodeName(path));
-  if (!name) return std::nullopt;
-  Target t{*name};
-  t.exists = ::stat(t.name.constData(), &t.old) == 0;
-  if (t.exists && !MayWrite(t.name, t.old)) {
-    errno = EACCES;
+  std::optional<Place> place = Resolve(AT_FDCWD, QFile::encodeName(path));
+  if (!place) return std::nullopt;
+  Target t{std::move(*place)};
+  if (::fstatat(t.place.folder.get(), t.place.name.constData(), &t.old, AT_SYMLINK_NOFOLLOW) == 0) {
+    t.exists = true;
+    if (!MayWrite(t)) {
+      errno = EACCES;
+      return std::nullopt;
+    }
+  } else if (errno != ENOENT) {
     return std::nullopt;
   }
-  if (!t.exists && (errno != ENOENT || !FolderUsable(t.name))) return std::nullopt;
   return t;
 }
 
-mode_t NewFileMode() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
+// Opens an existing entry without following a link or waiting on it: for reading, or
+// for writing where this user may only write it.
+Fd OpenEntry(int folder, const QByteArray& name) {
+  constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  Fd fd(::openat(folder, name.constData(), O_RDONLY | kFlags));
+  if (!fd && errno == EACCES) fd = Fd(::openat(folder, name.constData(), O_WRONLY | kFlags));
+  return fd;
 }
 
 // Writes all of bytes, going on after short writes; false with errno set otherwise.
@@ -155,18 +282,11 @@ bool LockFile(int fd, int how) {
   return true;
 }
 
-bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
-
-// Whether name still leads to the file open at fd.
-bool NameLeadsTo(const QByteArray& name, int fd) {
+// Whether name in folder still leads to the file open at fd.
+bool NameLeadsTo(int folder, const QByteArray& name, int fd) {
   struct stat byName {}, byFd {};
-  return ::lstat(name.constData(), &byName) == 0 && ::fstat(fd, &byFd) == 0 && SameFile(byName, byFd);
-}
-
-QByteArray TempName(const QByteArray& target) {
-  const QByteArray folder = FolderOf(target);
-  const QByteArray name = '.' + BaseOf(target) + kTempMark + RandomSuffix();
-  return folder == "." && !target.startsWith("./") ? name : (folder == "/" ? QByteArray() : folder) + '/' + name;
+  return ::fstatat(folder, name.constData(), &byName, AT_SYMLINK_NOFOLLOW) == 0 && ::fstat(fd, &byFd) == 0 &&
+         SameFile(byName, byFd);
 }
 
 // Gives the file open at fd the owner and group of old, or as much of them as the
@@ -176,19 +296,43 @@ void TakeOwnership(int fd, const struct stat& old) {
   ::fchown(fd, uid_t(-1), old.st_gid);
 }
 
-// Removes name when it is a regular file of this user that nobody holds locked; the
-// lock is held from the check to the removal, so a save still being written is kept.
-bool RemoveIfUnlocked(const QByteArray& name) {
-  int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0 && errno == EACCES) fd = ::open(name.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return false;
+// Gives the file open at to the access of the old file open at from: its extended
+// attributes as far as the system allows, then its mode and access list, which must
+// be carried whole, then its set-id and sticky bits, which the access list leaves out.
+bool TakeAccess(int from, const QByteArray& fromName, int to, const QByteArray& toName, const struct stat& old,
+                const char** step) {
+  ::attr_copy_fd(fromName.constData(), from, toName.constData(), to, nullptr, nullptr);
+  *step = "acl";
+  if (::perm_copy_fd(fromName.constData(), from, toName.constData(), to, nullptr) != 0) return false;
+  *step = "fchmod";
+  return (old.st_mode & 07000) == 0 || ::fchmod(to, old.st_mode & 07777) == 0;
+}
+
+// Removes name in folder when it is a regular file of this user that nobody holds
+// locked; the lock is held from the check to the removal, so a save still being
+// written is kept.
+bool RemoveIfUnlocked(int folder, const QByteArray& name) {
+  const Fd fd = OpenEntry(folder, name);
+  if (!fd) return false;
   struct stat st {};
-  bool removed = false;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && LockFile(fd, LOCK_EX | LOCK_NB) &&
-      NameLeadsTo(name, fd))
-    removed = ::unlink(name.constData()) == 0;
-  ::close(fd);
-  return removed;
+  return ::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+         LockFile(fd.get(), LOCK_EX | LOCK_NB) && NameLeadsTo(folder, name, fd.get()) &&
+         ::unlinkat(folder, name.constData(), 0) == 0;
+}
+
+// The names in a folder held open.
+std::vector<QByteArray> EntriesOf(int folder) {
+  std::vector<QByteArray> names;
+  const int fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return names;
+  DIR* dir = ::fdopendir(fd);
+  if (!dir) {
+    ::close(fd);
+    return names;
+  }
+  while (const dirent* e = ::readdir(dir)) names.emplace_back(e->d_name);
+  ::closedir(dir);
+  return names;
 }
 
 }  // namespace
@@ -199,99 +343,108 @@ bool ReplaceFileContents(const QString& path, const QByteArray& bytes, QString* 
     return false;
   };
 
-  const std::optional<Target> target = WritableTarget(path);
+  std::optional<Target> target = WritableTarget(path);
   if (!target) return fail("open", errno);
-  const QByteArray& finalName = target->name;
-  const mode_t mode = target->exists ? (target->old.st_mode & 07777) : NewFileMode();
+  const int folder = target->place.folder.get();
+  const QByteArray& name = target->place.name;
+
+  // The old file, held open: its access is read from it, and it must be the file checked.
+  Fd old;
+  if (target->exists) {
+    old = OpenEntry(folder, name);
+    struct stat st {};
+    if (!old || ::fstat(old.get(), &st) != 0) return fail("open", errno);
+    if (!SameFile(st, target->old) || !S_ISREG(st.st_mode)) return fail("open", EAGAIN);
+    target->old = st;
+  }
 
   // The temporary file is locked from its first moment to the rename, so a start's
   // clean-up in another instance leaves it alone. Should a clean-up have removed it
   // between its making and its locking, its name no longer leads to it: a new one is
-  // made.
+  // made. The copy of an existing file stays private until it has that file's access;
+  // a new file gets what the system gives any new file in the folder.
+  const mode_t createMode = target->exists ? 0600 : 0666;
   QByteArray tempName;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    tempName = TempName(finalName);
-    fd = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) {
+  Fd fd;
+  for (int attempt = 0; attempt < 100 && !fd; ++attempt) {
+    tempName = TempName(name);
+    fd = Fd(::openat(folder, tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, createMode));
+    if (!fd) {
       if (errno != EEXIST) return fail("open", errno);
       continue;
     }
-    if (!LockFile(fd, LOCK_EX)) {
+    if (!LockFile(fd.get(), LOCK_EX)) {
       const int error = errno;
-      ::close(fd);
-      ::unlink(tempName.constData());
+      ::unlinkat(folder, tempName.constData(), 0);
       return fail("flock", error);
     }
-    if (!NameLeadsTo(tempName, fd)) {
-      ::close(fd);
-      fd = -1;
-    }
+    if (!NameLeadsTo(folder, tempName, fd.get())) fd = Fd();
   }
-  if (fd < 0) return fail("open", EEXIST);
+  if (!fd) return fail("open", EEXIST);
 
-  // The lock belongs to the open file, which lockFd keeps open past fd's checked close.
-  const int lockFd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  // The lock belongs to the open file, which lock keeps open past fd's checked close.
+  const Fd lock(::fcntl(fd.get(), F_DUPFD_CLOEXEC, 0));
   auto abandon = [&](const char* step) {
     const int error = errno;
-    if (fd >= 0) ::close(fd);
-    ::unlink(tempName.constData());
-    if (lockFd >= 0) ::close(lockFd);
+    fd.Close();
+    ::unlinkat(folder, tempName.constData(), 0);
     return fail(step, error);
   };
-  if (lockFd < 0) return abandon("dup");
-  if (!WriteAll(fd, bytes)) return abandon("write");
-  if (target->exists) TakeOwnership(fd, target->old);
-  if (::fchmod(fd, mode) != 0) return abandon("fchmod");
-  if (::fsync(fd) != 0) return abandon("fsync");
-  const int closed = ::close(fd);
-  fd = -1;
-  if (closed != 0) return abandon("close");
-  if (::rename(tempName.constData(), finalName.constData()) != 0) return abandon("rename");
-  ::close(lockFd);
+  if (!lock) return abandon("dup");
+  if (!WriteAll(fd.get(), bytes)) return abandon("write");
+  if (target->exists) {
+    TakeOwnership(fd.get(), target->old);
+    const char* step = "";
+    if (!TakeAccess(old.get(), name, fd.get(), tempName, target->old, &step)) return abandon(step);
+  }
+  if (::fsync(fd.get()) != 0) return abandon("fsync");
+  if (!fd.Close()) return abandon("close");
+  if (::renameat(folder, tempName.constData(), folder, name.constData()) != 0) return abandon("rename");
 
   // Make the new name itself durable; a folder that cannot be synced still holds
   // either the old or the new file whole.
-  const int dfd = ::open(FolderOf(finalName).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
-  }
+  const Fd sync(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (sync) ::fsync(sync.get());
   return true;
 }
 
-QString TempFileName(const QString& path) { return QFile::decodeName(TempName(QFile::encodeName(path))); }
+QString TempFileName(const QString& path) {
+  const QByteArray p = QFile::encodeName(path);
+  const QByteArray folder = FolderOf(p);
+  const QByteArray name = TempName(BaseOf(p));
+  if (folder == "." && !p.startsWith("./")) return QFile::decodeName(name);
+  return QFile::decodeName((folder == "/" ? QByteArray() : folder) + '/' + name);
+}
 
 bool IsTempFileOf(const QString& name, const QString& file) {
-  const QString head = u'.' + file + QLatin1String(kTempMark);
-  if (name.size() != head.size() + kSuffixLength || !name.startsWith(head)) return false;
-  for (QChar c : name.right(kSuffixLength))
-    if (!SuffixChar(c)) return false;
-  return true;
+  return IsTempNameOf(QFile::encodeName(name), QFile::encodeName(file));
 }
 
 bool MayReplace(const QString& path) { return WritableTarget(path).has_value(); }
 
 int RemoveStrayTempFiles(const QString& dir, const QStringList& files) {
-  const QString folderPath = dir.isEmpty() ? QStringLiteral(".") : dir;
-  int removed = 0;
+  const QByteArray dirName = dir.isEmpty() ? QByteArrayLiteral(".") : QFile::encodeName(dir);
+  const Fd here(::open(dirName.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (!here) return 0;
+  struct stat hereStat {};
+  if (::fstat(here.get(), &hereStat) != 0) return 0;
+
   // Each file's leftovers lie beside the file it names: the file itself, or where its
-  // link leads.
-  QList<QPair<QString, QString>> places;  // folder, file name
+  // link leads, where that link may be followed.
+  std::vector<Place> places;
   for (const QString& file : files) {
-    places.append({folderPath, file});
-    const std::optional<QByteArray> target = ResolveTarget(QFile::encodeName(QDir(folderPath).filePath(file)));
-    if (!target) continue;
-    const QPair<QString, QString> there{QFile::decodeName(FolderOf(*target)), QFile::decodeName(BaseOf(*target))};
-    if (QFileInfo(there.first).canonicalFilePath() != QFileInfo(folderPath).canonicalFilePath() ||
-        there.second != file)
-      places.append(there);
+    const QByteArray name = QFile::encodeName(file);
+    places.push_back({OpenFolder(here.get(), "."), name});
+    std::optional<Place> target = Resolve(here.get(), name);
+    struct stat there {};
+    if (target && ::fstat(target->folder.get(), &there) == 0 && (!SameFile(there, hereStat) || target->name != name))
+      places.push_back(std::move(*target));
   }
-  for (const auto& [folderName, file] : places) {
-    const QDir folder(folderName);
-    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
-    for (const QString& name : names)
-      if (IsTempFileOf(name, file) && RemoveIfUnlocked(QFile::encodeName(folder.filePath(name)))) ++removed;
+  int removed = 0;
+  for (const Place& place : places) {
+    if (!place.folder) continue;
+    for (const QByteArray& entry : EntriesOf(place.folder.get()))
+      if (IsTempNameOf(entry, place.name) && RemoveIfUnlocked(place.folder.get(), entry)) ++removed;
   }
   return removed;
 }
