@@ -10,12 +10,18 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QThread>
+#include <acl/libacl.h>
+#include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <grp.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,6 +29,8 @@
 #include "holidays/holiday_editor.h"
 #include "printwindow/print_settings.h"
 #include "printwindow/print_window.h"
+#include "render/common/renderer.h"
+#include "render/common/surfaces.h"
 #include "cramped_dir.h"
 #include "program_session.h"
 #include "test_support.h"
@@ -599,6 +607,423 @@ TEST(Links, TheStartCleansBesideTheLinkedFile) {
   EXPECT_EQ(RemoveStrayTempFiles(dir.path(), {"Formdata.dat"}), 1);
   EXPECT_EQ(Tree(dir.path()), QStringList({"Formdata.dat -> store/settings.dat", "store",
                                            "store/.notes.dat.tekarimo-Ab12Cd", "store/settings.dat"}));
+}
+
+}  // namespace
+}  // namespace tk
+
+namespace tk {
+namespace {
+
+// ---- shared folders, access lists, names, folders that move --------------------
+
+constexpr uid_t kIntruder = 4242;     // another local user, who plants links and files
+constexpr uid_t kFolderOwner = 4343;  // owns the shared folder
+constexpr uid_t kWriter = 4444;       // a user who saves, other than the superuser
+constexpr gid_t kWritersGroup = 5555;
+
+// Runs what follows as another user, for the file system (the superuser's effective
+// ids, given back at the end). uid 0 changes nothing.
+class AsUser {
+ public:
+  explicit AsUser(uid_t uid) : uid_(uid) {
+    if (uid_ == 0) return;
+    groups_.resize(size_t(std::max(0, ::getgroups(0, nullptr))));
+    groups_.resize(size_t(std::max(0, ::getgroups(int(groups_.size()), groups_.data()))));
+    ok_ = ::setgroups(0, nullptr) == 0 && ::setegid(kWritersGroup) == 0 && ::seteuid(uid_) == 0;
+    ::prctl(PR_SET_DUMPABLE, 1);  // /proc/self stays readable to the process itself
+  }
+  ~AsUser() {
+    if (uid_ == 0) return;
+    [[maybe_unused]] const int u = ::seteuid(0), g = ::setegid(0);
+    ::setgroups(groups_.size(), groups_.data());
+    ::prctl(PR_SET_DUMPABLE, 1);
+  }
+  bool ok() const { return uid_ == 0 || ok_; }
+
+ private:
+  uid_t uid_;
+  bool ok_ = false;
+  std::vector<gid_t> groups_;
+};
+
+// The maintenance tool run as a user, writing into dir.
+ToolRun RunSaizitsuToolAs(uid_t uid, const QString& dir) {
+  QProcess tool;
+  tool.setChildProcessModifier([uid] {
+    if (uid != 0 && (::setgroups(0, nullptr) != 0 || ::setgid(kWritersGroup) != 0 || ::setuid(uid) != 0))
+      ::_exit(3);
+  });
+  tool.start(QStringLiteral(TEKARIMO_SAIZITSU_TOOL), {QStringLiteral("--quiet"), dir});
+  tool.waitForFinished(60000);
+  return {tool.exitCode(), tool.exitStatus(), tool.readAllStandardOutput(), tool.readAllStandardError()};
+}
+
+void Own(const QString& path, uid_t uid, mode_t mode = 0) {
+  const QByteArray name = QFile::encodeName(path);
+  ASSERT_EQ(::lchown(name.constData(), uid, gid_t(-1)), 0) << name.constData();
+  if (mode) {
+    ASSERT_EQ(::chmod(name.constData(), mode), 0);
+  }
+}
+
+// A working folder anyone may enter, with a folder like /tmp in it: sticky, anyone may
+// write, owned by kFolderOwner; and home/, the writer's own.
+struct SharedFolders {
+  test::WorkDir dir;
+  explicit SharedFolders(uid_t writer) {
+    EXPECT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    for (const char* folder : {"shared", "home"}) EXPECT_TRUE(QDir(dir.path()).mkdir(folder));
+    Own(dir.file("shared"), kFolderOwner, 01777);
+    Own(dir.file("home"), writer, 0755);
+  }
+};
+
+// How a save is made: by ReplaceFileContents, by the maintenance tool (which writes
+// Saizitsu.dat), or by a print to a file.
+enum class Saver { Replace, Tool, Print };
+const char* SaverName(Saver s) {
+  return s == Saver::Replace ? "ReplaceFileContents" : s == Saver::Tool ? "tekarimo-saizitsu" : "print to a file";
+}
+QString FileNameFor(Saver s) { return s == Saver::Print ? "calendar.pdf" : "Saizitsu.dat"; }
+
+struct SaveResult {
+  bool saved = false;
+  bool mayReplace = false;
+  QString told;  // what the user was told when it was not saved
+};
+
+// Saves into file as the user, the way given.
+SaveResult SaveAs(uid_t uid, Saver saver, const QString& file) {
+  SaveResult r;
+  if (saver == Saver::Tool) {
+    const ToolRun run = RunSaizitsuToolAs(uid, QFileInfo(file).path());
+    r.saved = run.exitCode == 0;
+    r.told = QString::fromUtf8(run.err);
+    AsUser as(uid);
+    r.mayReplace = MayReplace(file);
+    return r;
+  }
+  AsUser as(uid);
+  EXPECT_TRUE(as.ok());
+  r.mayReplace = MayReplace(file);
+  if (saver == Saver::Replace) {
+    r.saved = ReplaceFileContents(file, test::DataFile("Saizitsu.dat"), &r.told);
+  } else {
+    test::Rig rig(file);
+    test::ThreeMonthState(rig.state);
+    r.saved = RunPrinterJob(rig.c(), {test::PageAfterGrids});
+    r.told = test::NoticeText(rig.dialogs);
+  }
+  return r;
+}
+
+// What a refused save tells, each way.
+void ExpectToldNotSaved(Saver saver, const SaveResult& r, const QString& file) {
+  switch (saver) {
+    case Saver::Replace: EXPECT_FALSE(r.told.isEmpty()); break;
+    case Saver::Tool:
+      EXPECT_TRUE(r.told.startsWith("tekarimo-saizitsu: Saizitsu.dat を保存できません(元のファイルはそのままです)"))
+          << r.told.toStdString();
+      break;
+    case Saver::Print: EXPECT_EQ(r.told, PrintStoppedText(WriteReason(file))); break;
+  }
+}
+
+// The new contents, each way.
+void ExpectSaved(Saver saver, const QByteArray& bytes) {
+  if (saver == Saver::Print) EXPECT_TRUE(PdfWrittenWhole(bytes));
+  else EXPECT_EQ(bytes, test::DataFile("Saizitsu.dat"));
+}
+
+std::vector<uid_t> Writers() { return {0, kWriter}; }
+
+// In a sticky folder anyone may write, a link is followed only when it is the writer's
+// or the folder owner's: one another user planted there never leads a save to the
+// writer's files, nor makes a file where that user chose.
+TEST(SharedFolders, ALinkAnotherUserPlantedIsNotFollowed) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can make files of other users";
+  struct Case {
+    const char* how;
+    uid_t linkOwner;  // 0 here: the writer
+    bool toNewFile;   // the link names a file that is not there yet
+    bool followed;
+  };
+  const Case cases[] = {
+      {"another user's link to the writer's file", kIntruder, false, false},
+      {"another user's dangling link", kIntruder, true, false},
+      {"the writer's own link", 0, false, true},
+      {"the writer's own dangling link", 0, true, true},
+      {"the folder owner's link", kFolderOwner, false, true},
+  };
+  for (uid_t writer : Writers()) {
+    for (Saver saver : {Saver::Replace, Saver::Tool, Saver::Print}) {
+      for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.how) + ", " + SaverName(saver) + ", writer " + std::to_string(writer));
+        SharedFolders f(writer);
+        const QString target = c.toNewFile ? "home/new.dat" : "home/notes.txt";
+        if (!c.toNewFile) {
+          f.dir.Write(target, "the writer's notes");
+          Own(f.dir.file(target), writer, 0644);
+        }
+        const QString link = "shared/" + FileNameFor(saver);
+        ASSERT_TRUE(QFile::link(f.dir.file(target), f.dir.file(link)));
+        Own(f.dir.file(link), c.linkOwner ? c.linkOwner : writer);
+        const QStringList before = Tree(f.dir.path());
+
+        const SaveResult r = SaveAs(writer, saver, f.dir.file(link));
+        EXPECT_EQ(r.mayReplace, c.followed);
+        EXPECT_EQ(r.saved, c.followed);
+        QStringList after = before;
+        if (c.followed) {
+          ExpectSaved(saver, f.dir.Read(target));
+          if (c.toNewFile) after << target;
+          after.sort();
+        } else {
+          ExpectToldNotSaved(saver, r, f.dir.file(link));
+          if (!c.toNewFile) {
+            EXPECT_EQ(f.dir.Read(target), "the writer's notes");
+          }
+        }
+        EXPECT_EQ(Tree(f.dir.path()), after);  // the link stays; nothing else is made
+        EXPECT_TRUE(QFileInfo(f.dir.file(link)).isSymLink());
+      }
+    }
+  }
+}
+
+// In such a folder a file is replaced only when it is the writer's or the folder
+// owner's: another user's file made beforehand is refused, even to the superuser.
+TEST(SharedFolders, AnotherUsersFileThereIsNotReplaced) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can make files of other users";
+  struct Case {
+    uid_t writer;
+    uid_t fileOwner;
+    bool replaced;
+  };
+  const Case cases[] = {
+      {0, kIntruder, false},
+      {0, 0, true},
+      {0, kFolderOwner, true},
+      {kWriter, kIntruder, false},  // a file anyone may write: only the rule refuses it
+      {kWriter, kWriter, true},
+  };
+  for (Saver saver : {Saver::Replace, Saver::Tool, Saver::Print}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(SaverName(saver)) + ", writer " + std::to_string(c.writer) + ", file of " +
+                   std::to_string(c.fileOwner));
+      SharedFolders f(c.writer);
+      const QString file = "shared/" + FileNameFor(saver);
+      f.dir.Write(file, "made beforehand");
+      Own(f.dir.file(file), c.fileOwner, 0666);
+      const QStringList before = Tree(f.dir.path());
+
+      const SaveResult r = SaveAs(c.writer, saver, f.dir.file(file));
+      EXPECT_EQ(r.mayReplace, c.replaced);
+      EXPECT_EQ(r.saved, c.replaced);
+      if (c.replaced) {
+        ExpectSaved(saver, f.dir.Read(file));
+      } else {
+        ExpectToldNotSaved(saver, r, f.dir.file(file));
+        EXPECT_EQ(f.dir.Read(file), "made beforehand");
+      }
+      EXPECT_EQ(OwnerOf(f.dir.file(file)).uid, c.fileOwner);
+      EXPECT_EQ(Tree(f.dir.path()), before);
+    }
+  }
+}
+
+// The start's clean-up does not follow another user's link out of a shared folder.
+TEST(SharedFolders, TheCleanUpDoesNotFollowAnotherUsersLink) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can make files of other users";
+  for (uid_t linkOwner : {kIntruder, uid_t(0)}) {
+    SCOPED_TRACE("link of " + std::to_string(linkOwner));
+    SharedFolders f(0);
+    f.dir.Write("home/notes.txt", "notes");
+    f.dir.Write("home/.notes.txt.tekarimo-Ab12Cd", "the user's own leftover");
+    ASSERT_TRUE(QFile::link(f.dir.file("home/notes.txt"), f.dir.file("shared/Formdata.dat")));
+    Own(f.dir.file("shared/Formdata.dat"), linkOwner);
+    EXPECT_EQ(RemoveStrayTempFiles(f.dir.file("shared"), {"Formdata.dat"}), linkOwner == 0 ? 1 : 0);
+    EXPECT_EQ(f.dir.Exists("home/.notes.txt.tekarimo-Ab12Cd"), linkOwner != 0);
+  }
+}
+
+// ---- access lists and attributes ----
+
+QString Getfacl(const QString& path) {
+  return QString::fromUtf8(test::RunTool("getfacl", {"--omit-header", "--numeric", path}));
+}
+
+// Sets an access list given as text; false with errno set where the file system has none.
+bool SetAcl(const QString& path, const char* text, acl_type_t type = ACL_TYPE_ACCESS) {
+  acl_t acl = ::acl_from_text(text);
+  if (!acl) return false;
+  const int r = ::acl_set_file(QFile::encodeName(path).constData(), type, acl);
+  const int error = errno;
+  ::acl_free(acl);
+  errno = error;
+  return r == 0;
+}
+
+QByteArray Attribute(const QString& path, const char* name) {
+  char value[256];
+  const ssize_t n = ::getxattr(QFile::encodeName(path).constData(), name, value, sizeof value);
+  return n < 0 ? QByteArray() : QByteArray(value, n);
+}
+
+// A file with an entry for another user in its access list and an attribute of its
+// own keeps both, with its owner, group and mode, through a save by its owner and by
+// the superuser; the group gains nothing from the list's mask.
+TEST(AccessLists, ASaveKeepsTheAccessListAndAttributes) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can save as the file's owner and as root";
+  struct Case {
+    const char* how;
+    uid_t writer;
+    mode_t mode;
+  };
+  const Case cases[] = {
+      {"its owner", kWriter, 0640},
+      {"the superuser", 0, 0640},
+      {"the superuser, a set-group-id file", 0, 02750},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    test::WorkDir dir;
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+    const QString file = dir.file("Formdata.dat");
+    dir.Write("Formdata.dat", "old");
+    ASSERT_EQ(::chown(QFile::encodeName(file).constData(), kWriter, kWritersGroup), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), c.mode), 0);
+    if (!SetAcl(file, "u::rw-,u:4242:rw-,g::r--,m::rw-,o::---"))
+      GTEST_SKIP() << "no access lists on this file system: " << std::strerror(errno);
+    if (::setxattr(QFile::encodeName(file).constData(), "user.tekarimo.note", "kept", 4, 0) != 0)
+      GTEST_SKIP() << "no user attributes on this file system: " << std::strerror(errno);
+    const QString acl = Getfacl(file);
+    ASSERT_TRUE(acl.contains("user:4242:rw-")) << acl.toStdString();
+    const Owner owner = OwnerOf(file);
+
+    {
+      AsUser as(c.writer);
+      ASSERT_TRUE(as.ok());
+      QString why;
+      EXPECT_TRUE(ReplaceFileContents(file, "new", &why)) << why.toStdString();
+    }
+    EXPECT_EQ(dir.Read("Formdata.dat"), "new");
+    EXPECT_EQ(Getfacl(file), acl);
+    EXPECT_EQ(OwnerOf(file), owner);
+    EXPECT_EQ(Attribute(file, "user.tekarimo.note"), "kept");
+    EXPECT_EQ(dir.Entries(), QStringList({"Formdata.dat"}));
+  }
+}
+
+// A new file gets what the system gives any new file in its folder: the folder's
+// default access list, with the mask a plain create gives, or the umask.
+TEST(AccessLists, ANewFileGetsWhatTheFolderGivesAnyNewFile) {
+  for (bool defaultAcl : {true, false}) {
+    SCOPED_TRACE(defaultAcl ? "a folder with a default access list" : "the umask");
+    test::WorkDir dir;
+    if (defaultAcl && !SetAcl(dir.path(), "u::rwx,u:4242:rw-,g::r-x,m::rwx,o::---", ACL_TYPE_DEFAULT))
+      GTEST_SKIP() << "no access lists on this file system: " << std::strerror(errno);
+    const mode_t mask = ::umask(027);
+    const int fd = ::open(QFile::encodeName(dir.file("plain.dat")).constData(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    const bool saved = ReplaceFileContents(dir.file("Formdata.dat"), "new");
+    ::umask(mask);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(Getfacl(dir.file("Formdata.dat")), Getfacl(dir.file("plain.dat")));
+    EXPECT_EQ(OwnerOf(dir.file("Formdata.dat")), OwnerOf(dir.file("plain.dat")));
+    if (defaultAcl) {
+      EXPECT_TRUE(Getfacl(dir.file("Formdata.dat")).contains("user:4242:rw-"));
+    }
+  }
+}
+
+// ---- names -------------------------------------------------------------------
+
+// Names near the system's limit of 255 bytes are saved like any other: the temporary
+// name is cut to fit, before a character, and is known to the clean-up.
+TEST(LongNames, AreReplacedAndMadeWithNothingLeftBeside) {
+  const QString kanji80 = QString(80, QChar(u'暦')) + ".pdf";  // 244 bytes
+  ASSERT_EQ(QFile::encodeName(kanji80).size(), 244);
+  const QString ascii250 = QString(250, u'n');
+  for (const QString& name : {ascii250, kanji80}) {
+    for (bool exists : {true, false}) {
+      SCOPED_TRACE(std::to_string(QFile::encodeName(name).size()) + " bytes, " + (exists ? "replaced" : "made"));
+      test::WorkDir dir;
+      if (exists) dir.Write(name, "old");
+      QString why;
+      EXPECT_TRUE(ReplaceFileContents(dir.file(name), "new", &why)) << why.toStdString();
+      EXPECT_EQ(dir.Read(name), "new");
+      EXPECT_EQ(dir.Entries(), QStringList({name}));
+
+      const QString temp = QFileInfo(TempFileName(dir.file(name))).fileName();
+      EXPECT_LE(QFile::encodeName(temp).size(), 255);
+      EXPECT_FALSE(temp.contains(QChar::ReplacementCharacter));
+      EXPECT_TRUE(IsTempFileOf(temp, name));
+      dir.Write(temp, "left by a crash");
+      EXPECT_EQ(RemoveStrayTempFiles(dir.path(), {name}), 1);
+      EXPECT_EQ(dir.Entries(), QStringList({name}));
+    }
+  }
+}
+
+TEST(LongNames, APrintToA244ByteNameIsMade) {
+  test::WorkDir dir;
+  const QString name = QString(80, QChar(u'暦')) + ".pdf";
+  test::Rig rig(dir.file(name));
+  test::ThreeMonthState(rig.state);
+  ASSERT_TRUE(RunPrinterJob(rig.c(), {test::PageAfterGrids})) << test::NoticeText(rig.dialogs).toStdString();
+  EXPECT_TRUE(PdfWrittenWhole(dir.Read(name)));
+  EXPECT_EQ(dir.Entries(), QStringList({name}));
+}
+
+// ---- one folder for the whole save ---------------------------------------------
+
+// While a large save runs in a child, its folder is moved away and another is put in
+// its place: the save ends in the folder it checked, whole or failed with nothing
+// left, and the folder put in its place receives nothing.
+TEST(MovedFolders, ASaveEndsInTheFolderItChecked) {
+  for (bool fails : {false, true}) {
+    SCOPED_TRACE(fails ? "the save fails" : "the save succeeds");
+    bool swappedMidSave = false;
+    for (int attempt = 0; attempt < 4 && !swappedMidSave; ++attempt) {
+      test::WorkDir dir;
+      ASSERT_TRUE(QDir(dir.path()).mkdir("a"));
+      dir.Write("a/Formdata.dat", "old");
+      const QByteArray bytes(qsizetype(32) << (20 + attempt), 's');
+      const QString path = dir.file("a/Formdata.dat");
+      const pid_t pid = ::fork();
+      if (pid == 0) {
+        if (fails) {
+          std::signal(SIGXFSZ, SIG_IGN);
+          const rlimit limit{rlim_t(bytes.size() / 2), rlim_t(bytes.size() / 2)};
+          ::setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        ::_exit(ReplaceFileContents(path, bytes) ? 0 : 1);
+      }
+      // Wait for the temporary file, then swap the folder.
+      bool seen = false;
+      int status = -1;
+      while (!seen && ::waitpid(pid, &status, WNOHANG) == 0)
+        for (const QString& name : QDir(dir.file("a")).entryList(QDir::Files | QDir::Hidden))
+          seen = seen || IsTempFileOf(name, "Formdata.dat");
+      if (seen) {
+        ASSERT_TRUE(QDir(dir.path()).rename("a", "b"));
+        ASSERT_TRUE(QDir(dir.path()).mkdir("a"));
+        swappedMidSave = ::waitpid(pid, &status, WNOHANG) == 0;
+      }
+      if (::waitpid(pid, &status, 0) != pid) status = -1;
+      if (!swappedMidSave) continue;
+      ASSERT_TRUE(WIFEXITED(status));
+      EXPECT_EQ(WEXITSTATUS(status), fails ? 1 : 0);
+      EXPECT_EQ(dir.Read("b/Formdata.dat"), fails ? QByteArray("old") : bytes);
+      EXPECT_EQ(QDir(dir.file("b")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                QStringList({"Formdata.dat"}));
+      EXPECT_TRUE(QDir(dir.file("a")).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    }
+    EXPECT_TRUE(swappedMidSave) << "the save always ended before its folder was moved";
+  }
 }
 
 }  // namespace

@@ -25,23 +25,8 @@ int PdfPages(const QString& path) {
   return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
-void ThreeMonthState(AppState& st) {
-  st.boxes.form1Text1 = "2024";
-  st.boxes.form1Text2 = "3";
-  st.selection = {2024, 3, "2024", "3"};
-  st.settings.fontSize = SettingValue::Num(15);
-  st.settings.dateStyleWeekdayJapanese = SettingValue::Num(1);
-}
-
-// Stands in for the three-month page: its own print dialog, a line of text, the end.
-void PageAfterGrids(AppContext& ctx) {
-  ShowPrintDialogOrStop(ctx);
-  ctx.printer.SetCharacterUnits();
-  ctx.printer.SetCursorX(20);
-  ctx.printer.SetCursorY(30);
-  ctx.printer.PrintItems({PrintItem::Text("MAINPAGE")});
-  EndPrinterDocument(ctx);
-}
+using test::PageAfterGrids;
+using test::ThreeMonthState;
 
 TEST(PrinterJob, GridsAndTheirPageComeOutOnOneSheet) {
   test::WorkDir dir;

@@ -390,6 +390,23 @@ Rig::Rig(const QString& pdfPath) {
   ctx = std::make_unique<AppContext>(AppContext{state, dialogs, *printer, *canvas});
 }
 
+void ThreeMonthState(AppState& st) {
+  st.boxes.form1Text1 = "2024";
+  st.boxes.form1Text2 = "3";
+  st.selection = {2024, 3, "2024", "3"};
+  st.settings.fontSize = SettingValue::Num(15);
+  st.settings.dateStyleWeekdayJapanese = SettingValue::Num(1);
+}
+
+void PageAfterGrids(AppContext& ctx) {
+  ShowPrintDialogOrStop(ctx);
+  ctx.printer.SetCharacterUnits();
+  ctx.printer.SetCursorX(20);
+  ctx.printer.SetCursorY(30);
+  ctx.printer.PrintItems({PrintItem::Text("MAINPAGE")});
+  EndPrinterDocument(ctx);
+}
+
 void Rig::SetLandscape(bool landscape) {
   qprinter.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
 }

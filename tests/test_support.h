@@ -215,6 +215,11 @@ struct Rig {
   void SetLandscape(bool landscape);
 };
 
+// March 2024 in the main window's boxes and the selection, 15 points, Japanese weekdays.
+void ThreeMonthState(AppState& st);
+// Stands in for the three-month page: its own print dialog, the text "MAINPAGE", the end.
+void PageAfterGrids(AppContext& ctx);
+
 // The job left no page: none printed, none pending, no PDF file in the folder.
 void ExpectNothingPrinted(Rig& rig, const WorkDir& dir);
 
