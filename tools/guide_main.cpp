@@ -1,17 +1,27 @@
 // Draws the print window's guide picture: an arrow pointing up-left to the layout
 // menu, with a short caption.   tekarimo-guide OUTPUT.bmp
+// The picture replaces the file only when written whole; on failure it says so on
+// stderr, leaves the old file as it was and exits with status 1. A wrong command line
+// gets the usage (status 2) and writes nothing.
 
+#include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <cstdio>
 
+#include "app/command_line.h"
+#include "app/file_replace.h"
 #include "render/common/fonts.h"
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
-  if (argc < 2) return 2;
+namespace {
+
+constexpr char kUsage[] =
+    "usage: tekarimo-guide OUTPUT.bmp\n"
+    "Draws the print window's guide picture (GUIDE.bmp) into OUTPUT.bmp.\n";
+
+QImage GuidePicture() {
   QImage img(65, 41, QImage::Format_RGB888);
   img.fill(QColor(255, 255, 224));
   QPainter p(&img);
@@ -36,5 +46,41 @@ int main(int argc, char** argv) {
   p.drawText(QRect(20, 6, 44, 14), Qt::AlignCenter, QStringLiteral("印刷形式"));
   p.drawText(QRect(2, 24, 61, 14), Qt::AlignCenter, QStringLiteral("から選択"));
   p.end();
-  return img.save(QString::fromLocal8Bit(argv[1]), "BMP") ? 0 : 1;
+  return img;
+}
+
+int Fail(const QByteArray& out, const QString& why) {
+  std::fprintf(stderr, "tekarimo-guide: %s: %s\n", tk::ShownName(out).toUtf8().constData(),
+               why.toUtf8().constData());
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const tk::ToolCommandLine line = tk::ReadToolCommandLine(argc, argv, {}, 1, 1);
+  if (line.verdict == tk::ToolCommandLine::Verdict::Help) {
+    std::fputs(kUsage, stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
+  if (line.verdict == tk::ToolCommandLine::Verdict::Wrong) {
+    std::fprintf(stderr, "tekarimo-guide: %s\n%s", line.fault.toUtf8().constData(), kUsage);
+    return 2;
+  }
+  const QByteArray out = line.operands.first();
+  QString path;
+  if (!tk::DecodeFileName(out, &path)) return Fail(out, QStringLiteral("the file name is not valid UTF-8"));
+
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Qt reads no options of its own from the command line: a file name is no option.
+  int appArgc = 1;
+  QGuiApplication app(appArgc, argv);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  if (!buffer.open(QIODevice::WriteOnly) || !GuidePicture().save(&buffer, "BMP"))
+    return Fail(out, QStringLiteral("the picture cannot be encoded"));
+  buffer.close();
+  QString why;
+  if (!tk::ReplaceFileContents(path, bytes, &why)) return Fail(out, why);
+  return 0;
 }

@@ -3,7 +3,8 @@
 // shows the completion message. Where no display can be opened (no DISPLAY, over ssh,
 // in a script) the completion text goes to stdout instead and the run still succeeds.
 // When the file cannot be written whole it says so on stderr, leaves the old file as
-// it was and exits with status 1.
+// it was and exits with status 1. A folder name that is not valid UTF-8 is refused
+// (status 1); a wrong command line gets the usage (status 2). Neither writes anything.
 //   tekarimo-saizitsu [--quiet] [DIR]
 
 #include <QApplication>
@@ -12,11 +13,17 @@
 #include <QLoggingCategory>
 #include <cstdio>
 
+#include "app/command_line.h"
 #include "app/file_replace.h"
 #include "holidays/builtin_holidays.h"
 #include "render/common/dialogs.h"
 
 namespace {
+
+constexpr char kUsage[] =
+    "usage: tekarimo-saizitsu [--quiet] [DIR]\n"
+    "Writes the built-in national-holiday table to Saizitsu.dat in DIR (the current folder when not given); "
+    "--quiet shows no completion message.\n";
 
 // The desktop platforms in Qt's order, then the offscreen one, which always starts:
 // Qt tries each in turn and goes on when one cannot reach its display.
@@ -35,12 +42,21 @@ bool Headless() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool quiet = false;
+  const tk::ToolCommandLine line = tk::ReadToolCommandLine(argc, argv, {QStringLiteral("--quiet")}, 0, 1);
+  if (line.verdict == tk::ToolCommandLine::Verdict::Help) {
+    std::fputs(kUsage, stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
+  if (line.verdict == tk::ToolCommandLine::Verdict::Wrong) {
+    std::fprintf(stderr, "tekarimo-saizitsu: %s\n%s", line.fault.toUtf8().constData(), kUsage);
+    return 2;
+  }
+  const bool quiet = line.options.contains(QStringLiteral("--quiet"));
   QString dir;
-  for (int i = 1; i < argc; ++i) {
-    const QString a = QString::fromLocal8Bit(argv[i]);
-    if (a == QLatin1String("--quiet")) quiet = true;
-    else dir = a;
+  if (!line.operands.isEmpty() && !tk::DecodeFileName(line.operands.first(), &dir)) {
+    std::fprintf(stderr, "tekarimo-saizitsu: %s: the folder name is not valid UTF-8\n",
+                 tk::ShownName(line.operands.first()).toUtf8().constData());
+    return 1;
   }
   tk::RemoveStrayTempFiles(dir, {QString::fromLatin1(tk::kNationalHolidayFile)});
   tk::HolidayTables tables;
@@ -63,7 +79,9 @@ int main(int argc, char** argv) {
   // The platforms passed over on the way to one that starts are no fault of the run
   // (QT_LOGGING_RULES still shows them).
   QLoggingCategory::setFilterRules(QStringLiteral("qt.qpa.*=false"));
-  QApplication app(argc, argv);
+  // Qt reads no options of its own from the command line: a folder name is no option.
+  int appArgc = 1;
+  QApplication app(appArgc, argv);
   QLoggingCategory::setFilterRules(QString());
   if (Headless()) {
     std::printf("%s\n", tk::Saizi2GetCompletionText().toUtf8().constData());

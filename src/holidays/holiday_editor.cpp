@@ -238,28 +238,40 @@ void HolidayEditor::ClearEntry() {
 void HolidayEditor::DeleteHighlighted() {
   QListWidgetItem* item = list_->currentItem();
   if (!item || !item->isSelected() || item->text().isEmpty()) return;
+  const QString path = fileName();
+  int r = 0;
   try {
     // The record number is the text before the first run of three blanks.
     const QString t = item->text();
     const int p = int(t.indexOf(QStringLiteral("   ")));
     bool ok = false;
-    const int r = p > 0 ? t.left(p).trimmed().toInt(&ok) : 0;
-    const QString path = fileName();
+    r = p > 0 ? t.left(p).trimmed().toInt(&ok) : 0;
     // Only a record the file holds is blanked; a write past the end would leave a hole.
     if (!ok || r < 1 || size_t(r) > ReadHolidayFile(path).size()) {
       ShowError();
       return;
     }
-
-    delete list_->takeItem(list_->row(item));
-    list_->clearSelection();
-    list_->setCurrentRow(-1);
-
-    buffer() = HolidayRecord::Deleted();
-    WriteHolidayRecord(path, r, buffer());
   } catch (const std::exception&) {
     ShowError();
+    return;
   }
+
+  buffer() = HolidayRecord::Deleted();
+  try {
+    WriteHolidayRecord(path, r, buffer());
+  } catch (const std::exception&) {
+    // The line stays as long as the file holds its record: the list is read again.
+    try {
+      FillHolidayList();
+    } catch (const std::exception&) {
+      list_->clear();
+    }
+    ShowError();
+    return;
+  }
+  delete list_->takeItem(list_->row(item));
+  list_->clearSelection();
+  list_->setCurrentRow(-1);
 }
 
 void HolidayEditor::ReturnToMenu() {

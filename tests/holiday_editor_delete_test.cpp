@@ -1,0 +1,100 @@
+// A delete the file does not take leaves the list as the file is.
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QListWidget>
+#include <functional>
+#include <memory>
+
+#include "holidays/holiday_editor.h"
+#include "render/common/dialogs.h"
+#include "cramped_dir.h"
+#include "test_support.h"
+
+namespace tk {
+namespace {
+
+using test::CrampedDir;
+using test::Recs;
+
+QStringList Lines(const HolidayEditor& e) {
+  QStringList out;
+  for (int i = 0; i < e.list()->count(); ++i) out << e.list()->item(i)->text();
+  return out;
+}
+
+// The lines the list should show for the file as it stands.
+QStringList LinesOfFile(const QString& path) {
+  QStringList out;
+  const std::vector<HolidayRecord> records = ReadHolidayFile(path);
+  for (size_t i = 0; i < records.size(); ++i)
+    if (!records[i].isDeleted())
+      out << HolidayListLine(int(i + 1), records[i].year(), records[i].month(), records[i].day());
+  return out;
+}
+
+TEST(HolidayEditorDelete, AFailedWriteKeepsTheLineAndTheRecord) {
+  const QByteArray before = Recs({"20245 3 ", "        ", "20241 1 "});
+  const QStringList beforeLines = {"  1   2024    5    3 ", "  3   2024    1    1 "};
+  struct Way {
+    const char* how;
+    std::function<void(CrampedDir&, const QString& file)> block;
+    std::function<void(CrampedDir&, const QString& file)> unblock;
+  };
+  const Way ways[] = {
+      // Refused by the system for a user, by the program itself for the superuser.
+      {"read-only file (mode 0444)",
+       [](CrampedDir&, const QString& file) {
+         ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+       },
+       [](CrampedDir&, const QString& file) {
+         ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
+       }},
+      // No byte may be written anywhere: the write in place fails too.
+      {"file-size limit reached", [](CrampedDir& dir, const QString&) { dir.Squeeze(0); },
+       [](CrampedDir& dir, const QString&) { dir.Release(); }},
+  };
+  for (const Way& way : ways) {
+    for (HolidayListKind kind : {HolidayListKind::National, HolidayListKind::Special}) {
+      const QString name = HolidayFileName(kind);
+      SCOPED_TRACE(std::string(way.how) + ", " + name.toStdString());
+      CrampedDir dir(false);
+      ASSERT_TRUE(dir.usable()) << dir.how().toStdString();
+      dir.Write(name, before);
+      const QString file = dir.file(name);
+      HolidayTables tables;
+      ScriptedDialogs dialogs;
+      HolidayEditor editor(kind, tables, dialogs);
+      editor.show();
+      editor.FillHolidayList();
+      ASSERT_EQ(Lines(editor), beforeLines);
+
+      editor.list()->setCurrentRow(1);
+      way.block(dir, file);
+      editor.DeleteHighlighted();
+      editor.DeleteHighlighted();  // pressed again: nothing is highlighted any more
+      way.unblock(dir, file);
+      ASSERT_EQ(dialogs.shown.size(), 1u);
+      EXPECT_EQ(dialogs.shown[0].title, "お知らせ");
+      EXPECT_EQ(dialogs.shown[0].text, "エラーです(原因=不正な休日設定など)");
+      EXPECT_EQ(dialogs.shown[0].icon, MsgIcon::Warning);
+      EXPECT_EQ(dir.Read(name), before);
+      EXPECT_EQ(Lines(editor), beforeLines);
+      EXPECT_EQ(Lines(editor), LinesOfFile(file));
+      EXPECT_TRUE(editor.list()->selectedItems().isEmpty());
+      EXPECT_EQ(dir.Names(), QStringList({name}));
+
+      // Once the file may be written the same line goes, from the file and the list.
+      editor.list()->setCurrentRow(1);
+      editor.DeleteHighlighted();
+      EXPECT_EQ(dialogs.shown.size(), 1u);
+      EXPECT_EQ(dir.Read(name), Recs({"20245 3 ", "        ", "        "}));
+      EXPECT_EQ(Lines(editor), QStringList({beforeLines[0]}));
+      EXPECT_EQ(Lines(editor), LinesOfFile(file));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tk
