@@ -23,10 +23,10 @@ QString Failed(const char* what) {
 
 }  // namespace
 
-CrampedDir::CrampedDir(bool allowTmpfs) {
+CrampedDir::CrampedDir(bool allowTmpfs, int tmpfsMegabytes) {
   QString tmpfsWhyNot = QStringLiteral("not tried");
   if (allowTmpfs) {
-    if (MountTmpfs()) return;
+    if (MountTmpfs(tmpfsMegabytes)) return;
     tmpfsWhyNot = how_;
   }
   rlimit limit{};
@@ -48,7 +48,7 @@ CrampedDir::~CrampedDir() {
   }
 }
 
-bool CrampedDir::MountTmpfs() {
+bool CrampedDir::MountTmpfs(int megabytes) {
   // The whole process shares one private namespace, made at the first use.
   static bool privateNamespace = false;
   if (!privateNamespace) {
@@ -63,7 +63,8 @@ bool CrampedDir::MountTmpfs() {
     privateNamespace = true;
   }
   const QByteArray folder = QFile::encodeName(path());
-  if (::mount("tmpfs", folder.constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=1m,mode=0700") != 0) {
+  const QByteArray options = "size=" + QByteArray::number(megabytes) + "m,mode=0700";
+  if (::mount("tmpfs", folder.constData(), "tmpfs", MS_NOSUID | MS_NODEV, options.constData()) != 0) {
     how_ = Failed("mount tmpfs");
     return false;
   }

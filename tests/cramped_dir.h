@@ -16,8 +16,9 @@ class CrampedDir : public WorkDir {
  public:
   enum class Way { None, FullFileSystem, FileSizeLimit };
 
-  // Becomes the current directory. With allowTmpfs false the file-size limit is used.
-  explicit CrampedDir(bool allowTmpfs = true);
+  // Becomes the current directory. With allowTmpfs false the file-size limit is used;
+  // a tmpfs holds tmpfsMegabytes in all.
+  explicit CrampedDir(bool allowTmpfs = true, int tmpfsMegabytes = 1);
   ~CrampedDir();
 
   Way way() const { return way_; }
@@ -34,7 +35,7 @@ class CrampedDir : public WorkDir {
   QStringList Names() const;
 
  private:
-  bool MountTmpfs();
+  bool MountTmpfs(int megabytes);
 
   Way way_ = Way::None;
   QString how_;

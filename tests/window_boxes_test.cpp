@@ -43,8 +43,6 @@ TEST(Preview, APageFileThatCannotBeWrittenOrReadBackIsToldAndThePrintWindowComes
   };
   const Case cases[] = {
       {"a folder of that name", [](const QString& f) { return QDir().mkdir(f); }},
-      {"a device that is always full", [](const QString& f) { return QFile::link("/dev/full", f); }},
-      {"a device that keeps nothing", [](const QString& f) { return QFile::link("/dev/null", f); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

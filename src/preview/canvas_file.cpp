@@ -1,29 +1,149 @@
 #include "preview/canvas_file.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QFile>
+#include <QImageReader>
+#include <QRandomGenerator>
 #include <QtEndian>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tk {
 
 namespace {
 
 constexpr int kFileHeader = 14, kInfoHeader = 40, kHeaders = kFileHeader + kInfoHeader;
+// The most a picture file may hold, and the biggest image made from one. The biggest
+// page the canvas draws, 20000 twips square, is a few thousand pixels a side at any
+// screen's resolution (1334 at 96 dpi, 7 MB): far below.
+constexpr qint64 kMaxBytes = qint64(256) << 20;
+// The longest side of a page read directly.
+constexpr qint32 kMaxSide = 32768;
+// The temporary file of a replacement: a hidden name beside the file, with the
+// program's name in it and six letters and digits.
+const char kTempMark[] = ".tekarimo-";
+const char kSuffixChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
 void Put16(uchar* p, quint16 v) { qToLittleEndian(v, p); }
 void Put32(uchar* p, quint32 v) { qToLittleEndian(v, p); }
+
+// Closes the file when it goes out of scope.
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+  // Closes it now; false when the close reports an error.
+  bool Close() {
+    const int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+bool WriteAll(int fd, const char* p, qint64 n) {
+  while (n > 0) {
+    const ssize_t done = ::write(fd, p, size_t(n));
+    if (done < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (done == 0) {
+      errno = EIO;
+      return false;
+    }
+    p += done;
+    n -= done;
+  }
+  return true;
+}
+
+// Reads n bytes from offset on; false when the file ends first or a read fails.
+bool ReadAll(int fd, char* p, qint64 n, qint64 offset) {
+  while (n > 0) {
+    const ssize_t done = ::pread(fd, p, size_t(n), off_t(offset));
+    if (done < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (done == 0) return false;
+    p += done;
+    n -= done;
+    offset += done;
+  }
+  return true;
+}
+
+// The whole bitmap: its headers, then the rows of the 32-bit image.
+bool WriteBitmap(int fd, const uchar* head, const QImage& img) {
+  if (!WriteAll(fd, reinterpret_cast<const char*>(head), kHeaders)) return false;
+  const qint64 rowBytes = qint64(img.width()) * 4;
+  if (img.bytesPerLine() == rowBytes)
+    return WriteAll(fd, reinterpret_cast<const char*>(img.constBits()), rowBytes * img.height());
+  for (int y = 0; y < img.height(); ++y)
+    if (!WriteAll(fd, reinterpret_cast<const char*>(img.constScanLine(y)), rowBytes)) return false;
+  return true;
+}
+
+// Whether name still leads to the file open at fd (not through a link).
+bool NameLeadsTo(const QByteArray& name, int fd) {
+  struct stat byName {}, byFd {};
+  return ::lstat(name.constData(), &byName) == 0 && ::fstat(fd, &byFd) == 0 && byName.st_dev == byFd.st_dev &&
+         byName.st_ino == byFd.st_ino;
+}
+
+QByteArray TempName(const QByteArray& name) {
+  const qsizetype slash = name.lastIndexOf('/');
+  QByteArray temp = name.left(slash + 1) + '.' + name.mid(slash + 1) + kTempMark;
+  for (int i = 0; i < 6; ++i)
+    temp += kSuffixChars[QRandomGenerator::global()->bounded(int(sizeof kSuffixChars) - 1)];
+  return temp;
+}
+
+// Puts a new file under name: written whole beside it, then renamed over whatever the
+// name held (the entry itself: a link's file, a hard link's other names are left as
+// they are). Nothing is left behind on a failure.
+bool ReplaceWithNewFile(const QByteArray& name, const uchar* head, const QImage& img) {
+  QByteArray temp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    temp = TempName(name);
+    fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0 && errno != EEXIST) return false;
+  }
+  if (fd < 0) return false;
+  Fd file(fd);
+  const bool written = WriteBitmap(fd, head, img);
+  if (!file.Close() || !written || ::rename(temp.constData(), name.constData()) != 0) {
+    ::unlink(temp.constData());
+    return false;
+  }
+  return true;
+}
 
 }  // namespace
 
 bool SaveBitmap(const QImage& image, const QString& path) {
   const QImage img = image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
   const int w = img.width(), h = img.height();
-  const quint32 rowBytes = quint32(w) * 4;
-  const quint32 pixels = rowBytes * quint32(h);
+  const qint64 pixels = qint64(w) * 4 * h;
+  const qint64 total = kHeaders + pixels;
+  if (total > qint64(0xffffffff)) return false;  // beyond what the header can say
   uchar head[kHeaders] = {};
   head[0] = 'B';
   head[1] = 'M';
-  Put32(head + 2, kHeaders + pixels);
+  Put32(head + 2, quint32(total));
   Put32(head + 10, kHeaders);
   Put32(head + 14, kInfoHeader);
   Put32(head + 18, quint32(w));
@@ -31,52 +151,80 @@ bool SaveBitmap(const QImage& image, const QString& path) {
   Put16(head + 26, 1);
   Put16(head + 28, 32);
   Put32(head + 30, 0);  // BI_RGB
-  Put32(head + 34, pixels);
+  Put32(head + 34, quint32(pixels));
   Put32(head + 38, quint32(img.dotsPerMeterX()));
   Put32(head + 42, quint32(img.dotsPerMeterY()));
-  QFile f(path);
-  // Written over in place and cut to length after: the file keeps its pages, which a
-  // truncation would give back only to take them again.
-  if (!f.open(QIODevice::ReadWrite)) return false;
-  if (f.write(reinterpret_cast<const char*>(head), kHeaders) != kHeaders) return false;
-  if (img.bytesPerLine() == qsizetype(rowBytes)) {
-    if (f.write(reinterpret_cast<const char*>(img.constBits()), pixels) != qint64(pixels)) return false;
-  } else {
-    for (int y = 0; y < h; ++y)
-      if (f.write(reinterpret_cast<const char*>(img.constScanLine(y)), rowBytes) != rowBytes) return false;
+
+  const QByteArray name = QFile::encodeName(path);
+  if (name.isEmpty()) return false;
+  // Opened without following a link and without waiting on a FIFO; what it is is
+  // checked on the open file, so nothing can be swapped in between.
+  Fd file(::open(name.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  if (file.get() < 0 && errno == EISDIR) return false;  // a folder cannot be replaced
+  struct stat st {};
+  if (file.get() >= 0 && ::fstat(file.get(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+      st.st_nlink == 1) {
+    // Our own file: written over in place and cut to length after. It keeps its pages,
+    // which a truncation would give back only to take them again.
+    bool ok = WriteBitmap(file.get(), head, img) && (st.st_size <= total || ::ftruncate(file.get(), total) == 0);
+    const bool ours = NameLeadsTo(name, file.get());
+    ok = file.Close() && ok;
+    // A picture cut short is of no use, and it may fill the disk: it goes.
+    if (!ok && ours) ::unlink(name.constData());
+    return ok;
   }
-  if (!f.flush()) return false;
-  return f.size() == qint64(kHeaders + pixels) || f.resize(kHeaders + pixels);
+  // Anything else under the name (nothing, a link, a hard link, a FIFO, a device,
+  // another user's file) is replaced, never written through.
+  if (file.get() >= 0) file.Close();
+  return ReplaceWithNewFile(name, head, img);
 }
 
 QImage LoadBitmap(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return QImage();
-  const QByteArray head = f.read(kHeaders);
-  if (head.size() == kHeaders && head.startsWith("BM")) {
-    const uchar* p = reinterpret_cast<const uchar*>(head.constData());
+  // A regular file only, never through a link, and never waiting on a FIFO.
+  Fd file(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  struct stat st {};
+  if (file.get() < 0 || ::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) return QImage();
+  const qint64 size = st.st_size;
+
+  uchar p[kHeaders];
+  if (size >= kHeaders && ReadAll(file.get(), reinterpret_cast<char*>(p), kHeaders, 0) && p[0] == 'B' &&
+      p[1] == 'M') {
     const qint32 w = qFromLittleEndian<qint32>(p + 18), h = qFromLittleEndian<qint32>(p + 22);
     const quint16 bits = qFromLittleEndian<quint16>(p + 28);
     const quint32 offset = qFromLittleEndian<quint32>(p + 10), compression = qFromLittleEndian<quint32>(p + 30);
-    if (bits == 32 && compression == 0 && offset == kHeaders && h < 0 && w > 0 && w <= 32768 && -h <= 32768) {
-      QImage img(w, -h, QImage::Format_RGB32);
+    if (bits == 32 && compression == 0 && offset == kHeaders && w > 0 && w <= kMaxSide && h < 0 && h >= -kMaxSide) {
+      const qint64 rows = -qint64(h), rowBytes = qint64(w) * 4, all = rowBytes * rows;
+      // No room is made for rows the file does not hold.
+      if (kHeaders + all > size || all > kMaxBytes) return QImage();
+      QImage img(w, int(rows), QImage::Format_RGB32);
       if (img.isNull()) return QImage();
-      const qint64 rowBytes = qint64(w) * 4;
       if (img.bytesPerLine() == rowBytes) {
         // The rows follow one another in the image as in the file: one read.
-        const qint64 all = rowBytes * -h;
-        if (f.read(reinterpret_cast<char*>(img.bits()), all) != all) return QImage();
+        if (!ReadAll(file.get(), reinterpret_cast<char*>(img.bits()), all, kHeaders)) return QImage();
       } else {
-        for (int y = 0; y < -h; ++y)
-          if (f.read(reinterpret_cast<char*>(img.scanLine(y)), rowBytes) != rowBytes) return QImage();
+        for (qint64 y = 0; y < rows; ++y)
+          if (!ReadAll(file.get(), reinterpret_cast<char*>(img.scanLine(int(y))), rowBytes, kHeaders + y * rowBytes))
+            return QImage();
       }
       img.setDotsPerMeterX(qFromLittleEndian<qint32>(p + 38));
       img.setDotsPerMeterY(qFromLittleEndian<qint32>(p + 42));
       return img;
     }
   }
-  f.close();
-  return QImage(path, "BMP");
+
+  // Any other bitmap through Qt's reader, from the bytes read here, within the bound.
+  if (size > kMaxBytes) return QImage();
+  QByteArray bytes(size, Qt::Uninitialized);
+  if (!ReadAll(file.get(), bytes.data(), size, 0)) return QImage();
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer, "BMP");
+  // No more pixels than the file holds at one bit each (the densest bitmap short of a
+  // compressed one), and within the bound.
+  const QSize claimed = reader.size();
+  const qint64 pixels = qint64(claimed.width()) * claimed.height();
+  if (!claimed.isValid() || pixels > size * 8 || pixels * 4 > kMaxBytes) return QImage();
+  return reader.read();
 }
 
 }  // namespace tk
