@@ -317,7 +317,7 @@ TEST(StrayTempFiles, WhatAKilledRewriteLeftIsRemovedAtTheNextStart) {
   // Other leftovers of the program's files, and the user's own copies, whatever they
   // look like, and names that only look like ours.
   const QStringList ours = {".Saizitsu.dat.tekarimo-aB3dE9", ".Kyuzitsu.dat.tekarimo-XyZ123",
-                            ".Formdata.dat.tekarimo-QWERTY"};
+                            ".Formdata.dat.tekarimo-QWERTY", ".Form7Pic.jpg.tekarimo-Pic123"};
   const QStringList theirs = {
       "Formdata.dat.BACKUP", "Kyuzitsu.dat.Copy01", "Saizitsu.dat.Backup", "Formdata.dat.2024v1",
       "Formdata.dat.bak", "Saizitsu.dat.aB3dE9", "Formdata.dat.QWERTY", "Formdata.bak",

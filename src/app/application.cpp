@@ -9,6 +9,7 @@
 #include "app/file_replace.h"
 #include "app/main_window.h"
 #include "holidays/holiday_editor.h"
+#include "preview/canvas_file.h"
 #include "preview/preview_window.h"
 #include "printwindow/print_window.h"
 #include "render/common/dialogs.h"
@@ -36,7 +37,7 @@ Application::Application(Dialogs& dialogs, QPrinter& printer)
   quit = [] { QCoreApplication::exit(0); };
   // Temporary files of replacements that a crash or a kill interrupted.
   RemoveStrayTempFiles(QString(), {QString::fromLatin1(kSettingsFile), QString::fromLatin1(kNationalHolidayFile),
-                                   QString::fromLatin1(kSpecialHolidayFile)});
+                                   QString::fromLatin1(kSpecialHolidayFile), QString::fromLatin1(kPictureFile)});
   form1_ = std::make_unique<MainWindow>(*this);
 }
 

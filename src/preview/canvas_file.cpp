@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -120,16 +121,32 @@ bool ReplaceWithNewFile(const QByteArray& name, const uchar* head, const QImage&
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
     temp = TempName(name);
     fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
-    if (fd < 0 && errno != EEXIST) return false;
+    if (fd < 0) {
+      if (errno != EEXIST) return false;
+      continue;
+    }
+    // Locked until it is renamed or closed, so a start's clean-up in another instance
+    // leaves it alone; one that came first took the name away: a new one is made.
+    int locked;
+    while ((locked = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+    }
+    if (locked != 0 || !NameLeadsTo(temp, fd)) {
+      if (locked != 0) ::unlink(temp.constData());
+      ::close(fd);
+      if (locked != 0) return false;
+      fd = -1;
+    }
   }
   if (fd < 0) return false;
   Fd file(fd);
-  const bool written = WriteBitmap(fd, head, img);
-  if (!file.Close() || !written || ::rename(temp.constData(), name.constData()) != 0) {
-    ::unlink(temp.constData());
-    return false;
-  }
-  return true;
+  // Renamed while still open and locked; a close that fails after it leaves a picture
+  // that may be cut short, which goes too.
+  const bool renamed = WriteBitmap(fd, head, img) && ::rename(temp.constData(), name.constData()) == 0;
+  const bool ours = renamed && NameLeadsTo(name, fd);
+  const bool closed = file.Close();
+  if (!renamed) ::unlink(temp.constData());
+  else if (!closed && ours) ::unlink(name.constData());
+  return renamed && closed;
 }
 
 }  // namespace

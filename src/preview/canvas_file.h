@@ -6,6 +6,9 @@
 
 namespace tk {
 
+// The preview's scratch file, in the working folder.
+inline constexpr const char* kPictureFile = "Form7Pic.jpg";
+
 // Writes the image as a 32-bit top-down bitmap in one piece. A regular file of this
 // user with a single name is written over in place; anything else under the name (a
 // link, a hard link, a FIFO, a device, another user's file) is replaced by a new file

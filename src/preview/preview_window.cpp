@@ -24,7 +24,7 @@ namespace tk {
 
 namespace {
 
-const QString kFormFile = QStringLiteral("Form7Pic.jpg");
+const QString kFormFile = QString::fromLatin1(kPictureFile);
 
 struct PreviewFailure : std::runtime_error {
   PreviewFailure() : std::runtime_error("preview") {}
