@@ -1,13 +1,13 @@
 #include "almanac/almanac_lookup.h"
 
 #include <QByteArrayView>
-#include <QDir>
-#include <QFile>
 #include <QHash>
+#include <fcntl.h>
 #include <memory>
 #include <mutex>
 
 #include "app/cp932.h"
+#include "app/input_file.h"
 #include "app/numbers.h"
 #include "render/common/renderer.h"
 
@@ -122,13 +122,23 @@ std::shared_ptr<const AlmanacIndex> BuildIndex(QByteArray bytes) {
   return index;
 }
 
-// What identifies one state of the file.
+// What identifies one state of the file: the file itself (device and inode), and its
+// size and times, as the open file tells them.
 struct FileStamp {
-  QString path;
-  qint64 size = -1;
-  qint64 modified = 0;
-  qint64 changed = 0;
-  bool operator==(const FileStamp&) const = default;
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = -1;
+  timespec modified{};
+  timespec changed{};
+
+  static FileStamp Of(const struct stat& s) { return {s.st_dev, s.st_ino, s.st_size, s.st_mtim, s.st_ctim}; }
+  bool operator==(const FileStamp& o) const {
+    return device == o.device && inode == o.inode && size == o.size && Same(modified, o.modified) &&
+           Same(changed, o.changed);
+  }
+
+ private:
+  static bool Same(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 };
 
 struct KeptFile {
@@ -145,19 +155,17 @@ KeptFile& Kept() {
 [[noreturn]] void StopUnreadable() { StopPage(FileReason(QString::fromLatin1(kAlmanacFile))); }
 
 std::shared_ptr<const AlmanacIndex> CurrentIndex() {
-  const QString path = QDir::current().absoluteFilePath(QString::fromLatin1(kAlmanacFile));
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) StopUnreadable();
-  // The open file's own times and size, not those of whatever the name may point to by now.
-  const FileStamp stamp{path, file.size(), file.fileTime(QFileDevice::FileModificationTime).toMSecsSinceEpoch(),
-                        file.fileTime(QFileDevice::FileMetadataChangeTime).toMSecsSinceEpoch()};
+  // By its own name in the current folder, whatever bytes the folder's name holds.
+  CheckedFile file(QString::fromLatin1(kAlmanacFile), O_RDONLY);
+  if (!file.ok() || file.status().st_size > kAlmanacFileLimit) StopUnreadable();
+  const FileStamp stamp = FileStamp::Of(file.status());
   KeptFile& kept = Kept();
   {
     std::lock_guard lock(kept.mutex);
     if (kept.index && kept.stamp == stamp) return kept.index;
   }
-  QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) StopUnreadable();
+  QByteArray bytes;
+  if (file.ReadWhole(kAlmanacFileLimit, bytes) != FileFailure::None) StopUnreadable();
   auto index = BuildIndex(std::move(bytes));
   std::lock_guard lock(kept.mutex);
   kept.stamp = stamp;

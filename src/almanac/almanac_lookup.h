@@ -21,6 +21,9 @@
 namespace tk {
 
 inline constexpr const char* kAlmanacFile = "YMDSEKROK.txt";
+// The largest almanac file read (the shipped one is 450 KB); a larger one is refused
+// as unreadable.
+inline constexpr qsizetype kAlmanacFileLimit = 64 * 1024 * 1024;
 inline const QString kRokuyoUnset = QStringLiteral("六曜未設定");
 
 // One record of the almanac file: fields[0] is the year-and-month key, fields[8] the rokuyō.
@@ -45,8 +48,9 @@ QString AlmanacDayKey(double day);
 
 // The texts of the first record of YMDSEKROK.txt in the current directory whose first
 // two fields equal the keys exactly; nothing when no record has them. A file that is
-// missing or cannot be read stops the page (RenderStop, "YMDSEKROK.txt を読めません").
-// The parsed file is kept while its path, size and times stay the same.
+// missing, cannot be read, is no regular file or is above kAlmanacFileLimit stops the
+// page (RenderStop, "YMDSEKROK.txt を読めません"). The parsed file is kept while the
+// file opened is the same one (device and inode) with the same size and times.
 std::optional<AlmanacTexts> FindAlmanacTexts(const QString& yearKey, const QString& dayKey);
 
 // Looks up almanacYear, almanacMonth, almanacDay and sets sekkiText, lunarDateText

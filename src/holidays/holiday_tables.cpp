@@ -1,10 +1,13 @@
 #include "holidays/holiday_tables.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "app/file_replace.h"
+#include "app/input_file.h"
 #include "app/numbers.h"
 
 namespace tk {
@@ -58,11 +61,10 @@ HolidayRecord HolidayRecord::FromNumbers(double year, double month, double day) 
 
 std::vector<HolidayRecord> ReadHolidayFile(const QString& path) {
   std::vector<HolidayRecord> out;
-  QFile f(path);
-  if (!f.exists()) return out;
-  if (!f.open(QIODevice::ReadOnly)) throw HolidayFileError(QFileInfo(path).fileName());
-  const QByteArray all = f.readAll();
-  if (f.error() != QFileDevice::NoError) throw HolidayFileError(QFileInfo(path).fileName());
+  const InputBytes in = ReadInputFile(path, kHolidayFileLimit);
+  if (in.failure == FileFailure::Missing) return out;
+  if (in.failure != FileFailure::None) throw HolidayFileError(QFileInfo(path).fileName());
+  const QByteArray& all = in.bytes;
   out.reserve(all.size() / 8);
   for (qsizetype off = 0; off + 8 <= all.size(); off += 8) {
     HolidayRecord r;
@@ -73,13 +75,21 @@ std::vector<HolidayRecord> ReadHolidayFile(const QString& path) {
 }
 
 void WriteHolidayRecord(const QString& path, int n, const HolidayRecord& record) {
+  const HolidayFileError refused(QFileInfo(path).fileName());
   // A file this user may not write is never touched, whatever the superuser may do.
-  if (!MayReplace(path)) throw HolidayFileError(QFileInfo(path).fileName());
-  QFile f(path);
-  if (!f.open(QIODevice::ReadWrite)) throw HolidayFileError(QFileInfo(path).fileName());
-  const qint64 offset = qint64(n - 1) * 8;
-  if (n < 1 || !f.seek(offset) || f.write(record.bytes.left(8)) != 8 || !f.flush())
-    throw HolidayFileError(QFileInfo(path).fileName());
+  if (!MayReplace(path)) throw refused;
+  if (n < 1 || record.bytes.size() < 8) throw refused;
+  CheckedFile f(path, O_RDWR | O_CREAT, 0666);
+  if (!f.ok()) throw refused;
+  const off_t offset = off_t(n - 1) * 8;
+  qsizetype done = 0;
+  while (done < 8) {
+    const ssize_t w = ::pwrite(f.fd(), record.bytes.constData() + done, size_t(8 - done), offset + done);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) throw refused;
+    done += w;
+  }
+  if (!f.Close()) throw refused;
 }
 
 QByteArray HolidayFileBytes(const std::vector<HolidayRecord>& records) {

@@ -13,6 +13,10 @@ namespace tk {
 inline constexpr const char* kNationalHolidayFile = "Saizitsu.dat";
 inline constexpr const char* kSpecialHolidayFile = "Kyuzitsu.dat";
 
+// The largest holiday file read (every date of 1583 to 4045 once takes 7.2 MB); a
+// larger one is refused as unreadable.
+inline constexpr qsizetype kHolidayFileLimit = 8 * 1024 * 1024;
+
 // One record: year 4 characters, month 2, day 2, left-justified and blank-padded.
 // A blank year marks a deleted record.
 struct HolidayRecord {
@@ -47,11 +51,13 @@ struct HolidayFileReplaceError : HolidayFileError {
 QString HolidayFileNotSavedText(const QString& fileName);
 
 // Reads every whole record of a file (a trailing partial record is ignored).
-// A missing file reads as an empty list.
+// A missing file reads as an empty list. A file above kHolidayFileLimit, or anything
+// but a regular file under the name, is refused (HolidayFileError).
 std::vector<HolidayRecord> ReadHolidayFile(const QString& path);
 
 // Writes one record in place at record number n (from 1); creates the file when missing.
-// A file this user may not write is refused (HolidayFileError).
+// A file this user may not write, or anything but a regular file, is refused
+// (HolidayFileError) before anything is written.
 void WriteHolidayRecord(const QString& path, int n, const HolidayRecord& record);
 
 // The bytes of a holiday file holding the records.

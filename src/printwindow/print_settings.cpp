@@ -1,14 +1,15 @@
 #include "printwindow/print_settings.h"
 
 #include <QDir>
-#include <QFile>
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
+#include <fcntl.h>
 #include <limits>
 
 #include "app/cp932.h"
 #include "app/file_replace.h"
+#include "app/input_file.h"
 #include "app/numbers.h"
 #include "render/common/fonts.h"
 
@@ -201,28 +202,17 @@ std::array<SettingValue, PrintSettings::kFieldCount> ParseSettingsFields(const Q
 
 StoredSettings ReadStoredSettings(const QString& dir) {
   StoredSettings out;
-  QFile f(PathIn(dir));
-  if (!f.exists()) {
-    out.read = true;
-    return out;
-  }
-  if (!f.open(QIODevice::ReadOnly)) {
-    out.read = true;
+  out.read = true;
+  CheckedFile f(PathIn(dir), O_RDONLY);
+  if (f.failure() == FileFailure::Missing) return out;
+  // One byte past the limit tells a file that is cut.
+  QByteArray bytes;
+  const FileFailure read = f.ReadStart(kSettingsFileReadLimit, bytes);
+  if (read != FileFailure::None && read != FileFailure::TooLarge) {
     out.unreadable = true;
     return out;
   }
-  // One byte past the limit tells a file that is cut; a file's own size bounds the buffer.
-  const qint64 size = f.size();
-  const QByteArray bytes = f.read(size > 0 ? std::min<qint64>(size, kSettingsFileReadLimit) + 1 : kSettingsFileReadLimit + 1);
-  const bool failed = f.error() != QFileDevice::NoError;
-  f.close();
-  if (failed) {
-    out.read = true;
-    out.unreadable = true;
-    return out;
-  }
-  const bool cut = bytes.size() > kSettingsFileReadLimit;
-  out = Split(cut ? bytes.left(kSettingsFileReadLimit) : bytes, cut);
+  out = Split(bytes, read == FileFailure::TooLarge);
   out.read = true;
   return out;
 }

@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "app/application.h"
+#include "app/input_file.h"
 #include "app/main_window.h"
 #include "app/twips.h"
 #include "preview/preview_window.h"
@@ -320,7 +321,8 @@ void PrintWindow::Load() {
   // A missing or broken guide picture is told, and the rest of the loading goes on,
   // so the window is usable and the settings are read.
   QPixmap guide;
-  if (guide.load(QStringLiteral("GUIDE.bmp"))) {
+  const InputBytes guideFile = ReadInputFile(QString::fromLatin1(kGuidePictureFile), kGuidePictureLimit);
+  if (guideFile.failure == FileFailure::None && guide.loadFromData(guideFile.bytes)) {
     image1_->setPixmap(guide);
     image1_->resize(guide.size());
   } else {

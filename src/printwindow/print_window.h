@@ -113,4 +113,9 @@ class PrintWindow : public QWidget {
 QString LoadErrorText();
 inline const QString kLoadErrorTitle = QStringLiteral("エラーメッセージ");
 
+// The guide picture the print window shows, and the most of it that is read (the
+// shipped one is 8 KB); a larger file is told like a missing one.
+inline constexpr const char* kGuidePictureFile = "GUIDE.bmp";
+inline constexpr qsizetype kGuidePictureLimit = 16 * 1024 * 1024;
+
 }  // namespace tk
