@@ -58,23 +58,61 @@ double HolidaySortKey(HolidayTables& t, const QString& year, const QString& mont
   return FNA(t.fnaYear, t.fnaMonth, t.fnaDay);
 }
 
-CompactedHolidays CompactHolidayRecords(HolidayTables& t, const std::vector<HolidayRecord>& records) {
-  CompactedHolidays out;
-  for (const HolidayRecord& r : records)
-    if (!r.isDeleted()) out.records.push_back(r);
-  out.keys.reserve(out.records.size());
-  for (const HolidayRecord& r : out.records) out.keys.push_back(HolidaySortKey(t, r.year(), r.month(), r.day()));
+std::vector<size_t> SelectionSortOrder(std::vector<double> keys) {
+  const size_t n = keys.size();
+  std::vector<size_t> from(n);
+  for (size_t i = 0; i < n; ++i) from[i] = i;
+  if (n < 2) return from;
 
-  // Selection sort: the first strictly smallest key of i..n-1 is swapped into place i.
-  const size_t n = out.records.size();
+  // A tournament tree over the places: each node holds the place the scan would pick
+  // among the places below it that are not settled yet (none when there are none).
+  const size_t none = n;
+  size_t leaves = 1;
+  while (leaves < n) leaves *= 2;
+  std::vector<size_t> tree(2 * leaves, none);
+  // a lies before b. The later place wins only with a strictly smaller key, or as a
+  // number against a NaN (a scan that starts on a number never moves to a NaN).
+  auto pick = [&](size_t a, size_t b) {
+    if (a == none) return b;
+    if (b == none) return a;
+    return keys[b] < keys[a] || (std::isnan(keys[a]) && !std::isnan(keys[b])) ? b : a;
+  };
+  auto update = [&](size_t place) {
+    for (size_t node = (leaves + place) / 2; node >= 1; node /= 2)
+      tree[node] = pick(tree[2 * node], tree[2 * node + 1]);
+  };
+  for (size_t i = 0; i < n; ++i) tree[leaves + i] = i;
+  for (size_t node = leaves - 1; node >= 1; --node) tree[node] = pick(tree[2 * node], tree[2 * node + 1]);
+
   for (size_t i = 0; i + 1 < n; ++i) {
-    size_t p = i;
-    for (size_t j = i + 1; j < n; ++j)
-      if (out.keys[j] < out.keys[p]) p = j;
+    // Nothing is smaller than a NaN, so a scan from a NaN stays where it starts.
+    const size_t p = std::isnan(keys[i]) ? i : tree[1];
+    tree[leaves + i] = none;
     if (p != i) {
-      std::swap(out.keys[i], out.keys[p]);
-      std::swap(out.records[i], out.records[p]);
+      std::swap(keys[i], keys[p]);
+      std::swap(from[i], from[p]);
+      update(p);
     }
+    update(i);
+  }
+  return from;
+}
+
+CompactedHolidays CompactHolidayRecords(HolidayTables& t, const std::vector<HolidayRecord>& records) {
+  std::vector<HolidayRecord> kept;
+  std::vector<double> keys;
+  for (const HolidayRecord& r : records)
+    if (!r.isDeleted()) kept.push_back(r);
+  keys.reserve(kept.size());
+  for (const HolidayRecord& r : kept) keys.push_back(HolidaySortKey(t, r.year(), r.month(), r.day()));
+
+  const std::vector<size_t> from = SelectionSortOrder(keys);
+  CompactedHolidays out;
+  out.records.reserve(kept.size());
+  out.keys.reserve(kept.size());
+  for (size_t k : from) {
+    out.records.push_back(std::move(kept[k]));
+    out.keys.push_back(keys[k]);
   }
   return out;
 }

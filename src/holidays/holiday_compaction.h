@@ -30,10 +30,16 @@ struct CompactedHolidays {
   std::vector<double> keys;
 };
 
-// Drops the deleted records and sorts the rest by ascending key with a selection
-// sort: each pass swaps the first strictly smallest entry into place, so records of
-// equal key may change their order.
+// Drops the deleted records and sorts the rest by ascending key in the order of a
+// selection sort: each pass swaps the first strictly smallest entry into place, so
+// records of equal key may change their order.
 CompactedHolidays CompactHolidayRecords(HolidayTables& tables, const std::vector<HolidayRecord>& records);
+
+// Where the selection sort above takes each entry: entry k of the result is the index
+// of the key that ends up at place k. Each pass i keeps place i unless a later key is
+// strictly smaller (so a NaN at place i stays, and a NaN later is never taken), takes
+// the first of the smallest otherwise, and swaps. O(n log n).
+std::vector<size_t> SelectionSortOrder(std::vector<double> keys);
 
 // Compacts and sorts one holiday file: reads it, refills that list's year, month,
 // day and key tables at 1..n (entries after n are left as they were), and replaces

@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -24,16 +26,64 @@ QString Joined(const QString& dir, const char* name) {
   return dir.isEmpty() ? QString::fromLatin1(name) : QDir(dir).filePath(QString::fromLatin1(name));
 }
 
+// Equal field texts share one string, read once: a long list repeats few texts (every
+// date of 1583 to 4045 has 2,463 year texts, 12 month texts and 31 day texts).
+class ListReader {
+ public:
+  explicit ListReader(HolidayListReading& reading) : reading_(reading) {}
+
+  // The text of a field and its place in the reading (kNone past the most it keeps).
+  QString Text(const char* bytes, int width, quint16& id) {
+    quint64 code = quint64(width) << 32;
+    for (int i = 0; i < width; ++i) code |= quint64(uchar(bytes[i])) << (8 * i);
+    const auto known = ids_.constFind(code);
+    if (known != ids_.constEnd()) {
+      id = *known;
+      return reading_.texts[*known];
+    }
+    const QString text = QString::fromLatin1(bytes, width);
+    id = HolidayListReading::kNone;
+    if (reading_.texts.size() < HolidayListReading::kNone) {
+      id = quint16(reading_.texts.size());
+      ids_.insert(code, id);
+      reading_.texts.push_back(text);
+      reading_.values.push_back(ReadLenient(text));
+    }
+    return text;
+  }
+
+ private:
+  HolidayListReading& reading_;
+  QHash<quint64, quint16> ids_;
+};
+
 void LoadList(const QString& path, std::vector<QString>& years, std::vector<QString>& months,
-              std::vector<QString>& days, int& count, HolidayRecord& buffer) {
+              std::vector<QString>& days, int& count, HolidayRecord& buffer, HolidayListReading& reading) {
   const std::vector<HolidayRecord> records = ReadHolidayFile(path);
-  years.assign(1, QString());
-  months.assign(1, QString());
-  days.assign(1, QString());
+  for (std::vector<QString>* list : {&years, &months, &days}) {
+    list->clear();
+    list->reserve(records.size() + 2);
+    list->emplace_back();
+  }
+  reading.texts.clear();
+  reading.values.clear();
+  reading.entries.clear();
+  reading.entries.reserve(records.size() + 2);
+  reading.entries.push_back({HolidayListReading::kNone, HolidayListReading::kNone, HolidayListReading::kNone});
+  ListReader reader(reading);
   for (const HolidayRecord& r : records) {
-    years.push_back(r.year());
-    months.push_back(r.month());
-    days.push_back(r.day());
+    std::array<quint16, 3> ids{HolidayListReading::kNone, HolidayListReading::kNone, HolidayListReading::kNone};
+    if (r.bytes.size() == 8) {
+      const char* bytes = r.bytes.constData();
+      years.push_back(reader.Text(bytes, 4, ids[0]));
+      months.push_back(reader.Text(bytes + 4, 2, ids[1]));
+      days.push_back(reader.Text(bytes + 6, 2, ids[2]));
+    } else {
+      years.push_back(r.year());
+      months.push_back(r.month());
+      days.push_back(r.day());
+    }
+    reading.entries.push_back(ids);
   }
   // The read past the end stores one empty entry, which matches no day.
   years.push_back(QString());
@@ -43,8 +93,29 @@ void LoadList(const QString& path, std::vector<QString>& years, std::vector<QStr
   if (!records.empty()) buffer = records.back();
 }
 
-bool Matches(const QString& y, const QString& m, const QString& d, double year, double month, double day) {
-  return ReadLenient(y) == year && ReadLenient(m) == month && ReadLenient(d) == day;
+// Field f of entry k as ReadLenient reads it: the value read at the load while the
+// string still is the text loaded there.
+double FieldValue(const HolidayListReading& reading, size_t k, int f, const QString& text) {
+  if (k < reading.entries.size()) {
+    const quint16 id = reading.entries[k][size_t(f)];
+    if (id < reading.texts.size()) {
+      const QString& loaded = reading.texts[id];
+      if (loaded.constData() == text.constData() && loaded.size() == text.size()) return reading.values[id];
+    }
+  }
+  return ReadLenient(text);
+}
+
+// Whether an entry of a list, from 1 up to count, has fields that read as the date.
+bool ListHas(const std::vector<QString>& years, const std::vector<QString>& months, const std::vector<QString>& days,
+             int count, const HolidayListReading& reading, double year, double month, double day) {
+  const size_t end = std::min({size_t(std::max(count, 0)) + 1, years.size(), months.size(), days.size()});
+  for (size_t k = 1; k < end; ++k) {
+    if (FieldValue(reading, k, 0, years[k]) == year && FieldValue(reading, k, 1, months[k]) == month &&
+        FieldValue(reading, k, 2, days[k]) == day)
+      return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -115,29 +186,22 @@ QString HolidayFileNotSavedText(const QString& fileName) {
 
 void LoadHolidayTables(HolidayTables& t, const QString& dir) {
   LoadList(Joined(dir, kNationalHolidayFile), t.nationalHolidayYears, t.nationalHolidayMonths,
-           t.nationalHolidayDays, t.nationalCount, t.nationalHolidayRecord);
+           t.nationalHolidayDays, t.nationalCount, t.nationalHolidayRecord, t.nationalReading);
   LoadList(Joined(dir, kSpecialHolidayFile), t.specialHolidayYears, t.specialHolidayMonths,
-           t.specialHolidayDays, t.specialCount, t.specialHolidayRecord);
+           t.specialHolidayDays, t.specialCount, t.specialHolidayRecord, t.specialReading);
 }
 
 HolidayKind FindHoliday(const HolidayTables& t, double year, double month, double day) {
   // The year and month take part as their decimal text read back.
   const double y = ReadLenient(PlainText(year));
   const double m = ReadLenient(PlainText(month));
-  HolidayKind kind = HolidayKind::None;
-  for (int k = 1; k <= t.specialCount && k < int(t.specialHolidayYears.size()); ++k) {
-    if (Matches(t.specialHolidayYears[k], t.specialHolidayMonths[k], t.specialHolidayDays[k], y, m, day)) {
-      kind = HolidayKind::Special;
-      break;
-    }
-  }
-  for (int k = 1; k <= t.nationalCount && k < int(t.nationalHolidayYears.size()); ++k) {
-    if (Matches(t.nationalHolidayYears[k], t.nationalHolidayMonths[k], t.nationalHolidayDays[k], y, m, day)) {
-      kind = HolidayKind::National;
-      break;
-    }
-  }
-  return kind;
+  if (ListHas(t.nationalHolidayYears, t.nationalHolidayMonths, t.nationalHolidayDays, t.nationalCount,
+              t.nationalReading, y, m, day))
+    return HolidayKind::National;
+  if (ListHas(t.specialHolidayYears, t.specialHolidayMonths, t.specialHolidayDays, t.specialCount,
+              t.specialReading, y, m, day))
+    return HolidayKind::Special;
+  return HolidayKind::None;
 }
 
 }  // namespace tk

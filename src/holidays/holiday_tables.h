@@ -70,6 +70,18 @@ void WriteHolidayFileAtomically(const QString& path, const std::vector<HolidayRe
 
 enum class HolidayKind { None, Special, National };
 
+// The field texts of a loaded list, read once for the look-up: each distinct text with
+// its value, and for entry k the texts its year, month and day were loaded with. The
+// look-up takes a value from here only while the entry's string still shares that
+// text's data (held here, so it cannot change under it) and reads any other string
+// afresh, so whatever changes the lists needs no care of this.
+struct HolidayListReading {
+  static constexpr quint16 kNone = 0xffff;
+  std::vector<QString> texts;  // at most kNone of them
+  std::vector<double> values;
+  std::vector<std::array<quint16, 3>> entries;
+};
+
 struct HolidayTables {
   HolidayRecord nationalHolidayRecord;
   HolidayRecord specialHolidayRecord;
@@ -85,6 +97,9 @@ struct HolidayTables {
   std::vector<double> nationalHolidaySerials, specialHolidaySerials;
   double fnaYear = 0, fnaMonth = 0, fnaDay = 0;
   std::array<QString, 25> holidayDateSlots;
+
+  // Filled by LoadHolidayTables for FindHoliday.
+  HolidayListReading nationalReading, specialReading;
 };
 
 // Loads Saizitsu.dat into the national arrays, then Kyuzitsu.dat into the special
@@ -93,7 +108,7 @@ struct HolidayTables {
 // Throws HolidayFileError when a file exists but cannot be read.
 void LoadHolidayTables(HolidayTables& tables, const QString& dir = QString());
 
-// Special list first, then the national list; a national match wins.
+// The list a day is in; a national match wins over a special one.
 HolidayKind FindHoliday(const HolidayTables& tables, double year, double month, double day);
 
 }  // namespace tk
