@@ -137,11 +137,7 @@ std::vector<HolidayRecord> ReadHolidayFile(const QString& path) {
   if (in.failure != FileFailure::None) throw HolidayFileError(QFileInfo(path).fileName());
   const QByteArray& all = in.bytes;
   out.reserve(all.size() / 8);
-  for (qsizetype off = 0; off + 8 <= all.size(); off += 8) {
-    HolidayRecord r;
-    r.bytes = all.mid(off, 8);
-    out.push_back(r);
-  }
+  for (qsizetype off = 0; off + 8 <= all.size(); off += 8) out.push_back(HolidayRecord{all.mid(off, 8)});
   return out;
 }
 
