@@ -59,14 +59,7 @@ int Fail(const QByteArray& out, const QString& why) {
 
 int main(int argc, char** argv) {
   const tk::ToolCommandLine line = tk::ReadToolCommandLine(argc, argv, {}, 1, 1);
-  if (line.verdict == tk::ToolCommandLine::Verdict::Help) {
-    std::fputs(kUsage, stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
-  }
-  if (line.verdict == tk::ToolCommandLine::Verdict::Wrong) {
-    std::fprintf(stderr, "tekarimo-guide: %s\n%s", line.fault.toUtf8().constData(), kUsage);
-    return 2;
-  }
+  if (const std::optional<int> answered = tk::AnswerToolCall(line, "tekarimo-guide", kUsage)) return *answered;
   const QByteArray out = line.operands.first();
   QString path;
   if (!tk::DecodeFileName(out, &path)) return Fail(out, QStringLiteral("the file name is not valid UTF-8"));

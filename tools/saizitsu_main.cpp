@@ -43,14 +43,7 @@ bool Headless() {
 
 int main(int argc, char** argv) {
   const tk::ToolCommandLine line = tk::ReadToolCommandLine(argc, argv, {QStringLiteral("--quiet")}, 0, 1);
-  if (line.verdict == tk::ToolCommandLine::Verdict::Help) {
-    std::fputs(kUsage, stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
-  }
-  if (line.verdict == tk::ToolCommandLine::Verdict::Wrong) {
-    std::fprintf(stderr, "tekarimo-saizitsu: %s\n%s", line.fault.toUtf8().constData(), kUsage);
-    return 2;
-  }
+  if (const std::optional<int> answered = tk::AnswerToolCall(line, "tekarimo-saizitsu", kUsage)) return *answered;
   const bool quiet = line.options.contains(QStringLiteral("--quiet"));
   QString dir;
   if (!line.operands.isEmpty() && !tk::DecodeFileName(line.operands.first(), &dir)) {

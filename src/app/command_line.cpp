@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 
 #include <QFile>
+#include <cstdio>
 
 namespace tk {
 
@@ -101,6 +102,18 @@ QString ShownName(const QByteArray& raw) {
     }
   }
   return out;
+}
+
+std::optional<int> AnswerToolCall(const ToolCommandLine& line, const char* program, const char* usage) {
+  if (line.verdict == ToolCommandLine::Verdict::Help) {
+    std::fputs(usage, stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
+  if (line.verdict == ToolCommandLine::Verdict::Wrong) {
+    std::fprintf(stderr, "%s: %s\n%s", program, line.fault.toUtf8().constData(), usage);
+    return 2;
+  }
+  return std::nullopt;
 }
 
 }  // namespace tk

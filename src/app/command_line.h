@@ -5,6 +5,7 @@
 #include <QByteArrayList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace tk {
 
@@ -22,6 +23,11 @@ struct ToolCommandLine {
 // minOperands or more than maxOperands is Wrong too.
 ToolCommandLine ReadToolCommandLine(int argc, const char* const* argv, const QStringList& known, int minOperands,
                                     int maxOperands);
+
+// Answers a call that ends with its reading: for help the usage on stdout (0, or 1
+// when stdout cannot be written), for a wrong call what is wrong and the usage on
+// stderr (2). Nothing for a call to run.
+std::optional<int> AnswerToolCall(const ToolCommandLine& line, const char* program, const char* usage);
 
 // A name given as bytes (an argument, a directory entry), decoded as Qt decodes file
 // names. False when those bytes would not come back from it (not valid UTF-8): Qt

@@ -1,5 +1,7 @@
 #include "app/file_replace.h"
 
+#include "app/unique_fd.h"
+
 #include <QFile>
 #include <QRandomGenerator>
 #include <acl/libacl.h>
@@ -13,7 +15,6 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <utility>
 #include <vector>
 
 namespace tk {
@@ -32,41 +33,7 @@ constexpr qsizetype kNameMax = NAME_MAX;
 // What a temporary name adds to the file's name: the leading dot, the mark, the suffix.
 constexpr qsizetype kTempExtra = 1 + qsizetype(sizeof kTempMark - 1) + kSuffixLength;
 
-// An open descriptor, closed with its owner.
-class Fd {
- public:
-  Fd() = default;
-  explicit Fd(int fd) : fd_(fd) {}
-  Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  Fd& operator=(Fd&& other) noexcept {
-    if (this != &other) {
-      Drop();
-      fd_ = std::exchange(other.fd_, -1);
-    }
-    return *this;
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() { Drop(); }
-
-  int get() const { return fd_; }
-  explicit operator bool() const { return fd_ >= 0; }
-  // Closes it now; false with errno set when the close fails.
-  bool Close() {
-    const int fd = std::exchange(fd_, -1);
-    return fd < 0 || ::close(fd) == 0;
-  }
-
- private:
-  void Drop() {
-    if (fd_ < 0) return;
-    const int saved = errno;
-    ::close(fd_);
-    errno = saved;
-    fd_ = -1;
-  }
-  int fd_ = -1;
-};
+using Fd = UniqueFd;
 
 bool SuffixChar(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
 
@@ -256,26 +223,6 @@ Fd OpenEntry(int folder, const QByteArray& name) {
   return fd;
 }
 
-// Writes all of bytes, going on after short writes; false with errno set otherwise.
-bool WriteAll(int fd, const QByteArray& bytes) {
-  const char* p = bytes.constData();
-  qsizetype left = bytes.size();
-  while (left > 0) {
-    const ssize_t n = ::write(fd, p, size_t(left));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (n == 0) {
-      errno = EIO;
-      return false;
-    }
-    p += n;
-    left -= n;
-  }
-  return true;
-}
-
 bool LockFile(int fd, int how) {
   while (::flock(fd, how) != 0)
     if (errno != EINTR) return false;
@@ -391,7 +338,7 @@ bool ReplaceFileContents(const QString& path, const QByteArray& bytes, QString* 
     return fail(step, error);
   };
   if (!lock) return abandon("dup");
-  if (!WriteAll(fd.get(), bytes)) return abandon("write");
+  if (!WriteAll(fd.get(), bytes.constData(), bytes.size())) return abandon("write");
   if (target->exists) {
     TakeOwnership(fd.get(), target->old);
     const char* step = "";

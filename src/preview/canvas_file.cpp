@@ -1,5 +1,7 @@
 #include "preview/canvas_file.h"
 
+#include "app/unique_fd.h"
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QFile>
@@ -32,43 +34,7 @@ const char kSuffixChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxy
 void Put16(uchar* p, quint16 v) { qToLittleEndian(v, p); }
 void Put32(uchar* p, quint32 v) { qToLittleEndian(v, p); }
 
-// Closes the file when it goes out of scope.
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  // Closes it now; false when the close reports an error.
-  bool Close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
-
-bool WriteAll(int fd, const char* p, qint64 n) {
-  while (n > 0) {
-    const ssize_t done = ::write(fd, p, size_t(n));
-    if (done < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (done == 0) {
-      errno = EIO;
-      return false;
-    }
-    p += done;
-    n -= done;
-  }
-  return true;
-}
+using Fd = UniqueFd;
 
 // Reads n bytes from offset on; false when the file ends first or a read fails.
 bool ReadAll(int fd, char* p, qint64 n, qint64 offset) {
