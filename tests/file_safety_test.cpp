@@ -157,9 +157,19 @@ struct ToolRun {
   QByteArray out, err;
 };
 
-ToolRun RunSaizitsuTool(const QString& dir) {
+constexpr uid_t kIntruder = 4242;     // another local user, who plants links and files
+constexpr uid_t kFolderOwner = 4343;  // owns the shared folder
+constexpr uid_t kWriter = 4444;       // a user who saves, other than the superuser
+constexpr gid_t kWritersGroup = 5555;
+
+// The maintenance tool writing into dir, run as a user (0: as the tests run).
+ToolRun RunSaizitsuTool(const QString& dir, uid_t uid = 0) {
   QProcess tool;
-  tool.setChildProcessModifier([] { std::signal(SIGXFSZ, SIG_IGN); });
+  tool.setChildProcessModifier([uid] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    if (uid != 0 && (::setgroups(0, nullptr) != 0 || ::setgid(kWritersGroup) != 0 || ::setuid(uid) != 0))
+      ::_exit(3);
+  });
   tool.start(QStringLiteral(TEKARIMO_SAIZITSU_TOOL), {QStringLiteral("--quiet"), dir});
   tool.waitForFinished(60000);
   return {tool.exitCode(), tool.exitStatus(), tool.readAllStandardOutput(), tool.readAllStandardError()};
@@ -617,10 +627,6 @@ namespace {
 
 // ---- shared folders, access lists, names, folders that move --------------------
 
-constexpr uid_t kIntruder = 4242;     // another local user, who plants links and files
-constexpr uid_t kFolderOwner = 4343;  // owns the shared folder
-constexpr uid_t kWriter = 4444;       // a user who saves, other than the superuser
-constexpr gid_t kWritersGroup = 5555;
 
 // Runs what follows as another user, for the file system (the superuser's effective
 // ids, given back at the end). uid 0 changes nothing.
@@ -646,18 +652,6 @@ class AsUser {
   bool ok_ = false;
   std::vector<gid_t> groups_;
 };
-
-// The maintenance tool run as a user, writing into dir.
-ToolRun RunSaizitsuToolAs(uid_t uid, const QString& dir) {
-  QProcess tool;
-  tool.setChildProcessModifier([uid] {
-    if (uid != 0 && (::setgroups(0, nullptr) != 0 || ::setgid(kWritersGroup) != 0 || ::setuid(uid) != 0))
-      ::_exit(3);
-  });
-  tool.start(QStringLiteral(TEKARIMO_SAIZITSU_TOOL), {QStringLiteral("--quiet"), dir});
-  tool.waitForFinished(60000);
-  return {tool.exitCode(), tool.exitStatus(), tool.readAllStandardOutput(), tool.readAllStandardError()};
-}
 
 void Own(const QString& path, uid_t uid, mode_t mode = 0) {
   const QByteArray name = QFile::encodeName(path);
@@ -697,7 +691,7 @@ struct SaveResult {
 SaveResult SaveAs(uid_t uid, Saver saver, const QString& file) {
   SaveResult r;
   if (saver == Saver::Tool) {
-    const ToolRun run = RunSaizitsuToolAs(uid, QFileInfo(file).path());
+    const ToolRun run = RunSaizitsuTool(QFileInfo(file).path(), uid);
     r.saved = run.exitCode == 0;
     r.told = QString::fromUtf8(run.err);
     AsUser as(uid);

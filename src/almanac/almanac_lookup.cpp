@@ -157,7 +157,7 @@ KeptFile& Kept() {
 std::shared_ptr<const AlmanacIndex> CurrentIndex() {
   // By its own name in the current folder, whatever bytes the folder's name holds.
   CheckedFile file(QString::fromLatin1(kAlmanacFile), O_RDONLY);
-  if (!file.ok() || file.status().st_size > kAlmanacFileLimit) StopUnreadable();
+  if (!file.ok()) StopUnreadable();
   const FileStamp stamp = FileStamp::Of(file.status());
   KeptFile& kept = Kept();
   {

@@ -282,6 +282,41 @@ std::vector<QByteArray> EntriesOf(int folder) {
   return names;
 }
 
+// Makes a fresh temporary file for name in folder, with mode as open(2) takes it,
+// locked from its first moment, so a start's clean-up in another instance leaves it
+// alone while it is open. Should a clean-up have removed it between its making and its
+// locking, its name no longer leads to it: a new one is made. Invalid, with errno and
+// *step set, when none can be made; tempName gets its name.
+Fd MakeLockedTemp(int folder, const QByteArray& name, mode_t mode, QByteArray& tempName, const char** step) {
+  *step = "open";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    tempName = TempName(name);
+    Fd fd(::openat(folder, tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
+                   mode));
+    if (!fd) {
+      if (errno != EEXIST) return Fd();
+      continue;
+    }
+    if (!LockFile(fd.get(), LOCK_EX)) {
+      const int error = errno;
+      ::unlinkat(folder, tempName.constData(), 0);
+      *step = "flock";
+      errno = error;
+      return Fd();
+    }
+    if (NameLeadsTo(folder, tempName, fd.get())) return fd;
+  }
+  errno = EEXIST;
+  return Fd();
+}
+
+// name in the folder of path, as a path.
+QByteArray Beside(const QByteArray& path, const QByteArray& name) {
+  const QByteArray folder = FolderOf(path);
+  if (folder == "." && !path.startsWith("./")) return name;
+  return (folder == "/" ? QByteArray() : folder) + '/' + name;
+}
+
 }  // namespace
 
 bool ReplaceFileContents(const QString& path, const QByteArray& bytes, QString* why) {
@@ -305,29 +340,13 @@ bool ReplaceFileContents(const QString& path, const QByteArray& bytes, QString* 
     target->old = st;
   }
 
-  // The temporary file is locked from its first moment to the rename, so a start's
-  // clean-up in another instance leaves it alone. Should a clean-up have removed it
-  // between its making and its locking, its name no longer leads to it: a new one is
-  // made. The copy of an existing file stays private until it has that file's access;
-  // a new file gets what the system gives any new file in the folder.
-  const mode_t createMode = target->exists ? 0600 : 0666;
+  // The temporary file is locked to the rename. The copy of an existing file stays
+  // private until it has that file's access; a new file gets what the system gives any
+  // new file in the folder.
   QByteArray tempName;
-  Fd fd;
-  for (int attempt = 0; attempt < 100 && !fd; ++attempt) {
-    tempName = TempName(name);
-    fd = Fd(::openat(folder, tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, createMode));
-    if (!fd) {
-      if (errno != EEXIST) return fail("open", errno);
-      continue;
-    }
-    if (!LockFile(fd.get(), LOCK_EX)) {
-      const int error = errno;
-      ::unlinkat(folder, tempName.constData(), 0);
-      return fail("flock", error);
-    }
-    if (!NameLeadsTo(folder, tempName, fd.get())) fd = Fd();
-  }
-  if (!fd) return fail("open", EEXIST);
+  const char* step = "";
+  Fd fd = MakeLockedTemp(folder, name, target->exists ? 0600 : 0666, tempName, &step);
+  if (!fd) return fail(step, errno);
 
   // The lock belongs to the open file, which lock keeps open past fd's checked close.
   const Fd lock(::fcntl(fd.get(), F_DUPFD_CLOEXEC, 0));
@@ -341,7 +360,6 @@ bool ReplaceFileContents(const QString& path, const QByteArray& bytes, QString* 
   if (!WriteAll(fd.get(), bytes.constData(), bytes.size())) return abandon("write");
   if (target->exists) {
     TakeOwnership(fd.get(), target->old);
-    const char* step = "";
     if (!TakeAccess(old.get(), name, fd.get(), tempName, target->old, &step)) return abandon(step);
   }
   if (::fsync(fd.get()) != 0) return abandon("fsync");
@@ -357,10 +375,18 @@ bool ReplaceFileContents(const QString& path, const QByteArray& bytes, QString* 
 
 QString TempFileName(const QString& path) {
   const QByteArray p = QFile::encodeName(path);
-  const QByteArray folder = FolderOf(p);
-  const QByteArray name = TempName(BaseOf(p));
-  if (folder == "." && !p.startsWith("./")) return QFile::decodeName(name);
-  return QFile::decodeName((folder == "/" ? QByteArray() : folder) + '/' + name);
+  return QFile::decodeName(Beside(p, TempName(BaseOf(p))));
+}
+
+UniqueFd CreateTempFile(const QString& path, mode_t mode, QByteArray* tempPath) {
+  const QByteArray p = QFile::encodeName(path);
+  const Fd folder(::open(FolderOf(p).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (!folder) return Fd();
+  QByteArray tempName;
+  const char* step = "";
+  Fd fd = MakeLockedTemp(folder.get(), BaseOf(p), mode, tempName, &step);
+  if (fd && tempPath) *tempPath = Beside(p, tempName);
+  return fd;
 }
 
 bool IsTempFileOf(const QString& name, const QString& file) {

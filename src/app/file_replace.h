@@ -5,6 +5,9 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <sys/types.h>
+
+#include "app/unique_fd.h"
 
 namespace tk {
 
@@ -28,6 +31,12 @@ bool MayReplace(const QString& path);
 // A fresh name for the temporary file of a replacement of path: a hidden file beside
 // it, "." + its name + ".tekarimo-" + six letters and digits.
 QString TempFileName(const QString& path);
+
+// Makes the temporary file of a replacement of path (as TempFileName names it), with
+// mode as open(2) takes it, locked with flock(2) so that RemoveStrayTempFiles leaves it
+// alone while it is open. Invalid, with errno set, when none can be made; *tempPath
+// gets its path.
+UniqueFd CreateTempFile(const QString& path, mode_t mode, QByteArray* tempPath);
 
 // True for a name that a replacement of file would give its temporary file.
 bool IsTempFileOf(const QString& name, const QString& file);

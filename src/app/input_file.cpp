@@ -51,14 +51,16 @@ CheckedFile::CheckedFile(const QString& path, int flags, mode_t mode) {
 
   // The name may have changed since: the open itself never waits, and the check that
   // counts is the one on the open file.
+  int fd;
   do {
-    fd_ = ::open(name.constData(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, mode);
-  } while (fd_ < 0 && errno == EINTR);
-  if (fd_ < 0) {
+    fd = ::open(name.constData(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, mode);
+  } while (fd < 0 && errno == EINTR);
+  fd_ = UniqueFd(fd);
+  if (!fd_) {
     failure_ = FailureOf(errno);
     return;
   }
-  if (::fstat(fd_, &status_) != 0) {
+  if (::fstat(fd_.get(), &status_) != 0) {
     failure_ = FileFailure::Error;
     Close();
     return;
@@ -68,23 +70,13 @@ CheckedFile::CheckedFile(const QString& path, int flags, mode_t mode) {
     Close();
     return;
   }
-  const int fileFlags = ::fcntl(fd_, F_GETFL);
-  if (fileFlags < 0 || ::fcntl(fd_, F_SETFL, fileFlags & ~O_NONBLOCK) != 0) {
+  const int fileFlags = ::fcntl(fd_.get(), F_GETFL);
+  if (fileFlags < 0 || ::fcntl(fd_.get(), F_SETFL, fileFlags & ~O_NONBLOCK) != 0) {
     failure_ = FileFailure::Error;
     Close();
     return;
   }
   failure_ = FileFailure::None;
-}
-
-CheckedFile::~CheckedFile() { Close(); }
-
-bool CheckedFile::Close() {
-  if (fd_ < 0) return true;
-  const int fd = fd_;
-  fd_ = -1;
-  // Linux releases the descriptor even when close reports a failure: never retried.
-  return ::close(fd) == 0;
 }
 
 FileFailure CheckedFile::ReadUpTo(qsizetype most, QByteArray& bytes) {
@@ -99,7 +91,7 @@ FileFailure CheckedFile::ReadUpTo(qsizetype most, QByteArray& bytes) {
       if (got >= most) break;
       buffer.resize(std::min(most, std::max(got * 2, kFirstChunk)));
     }
-    const ssize_t n = ::read(fd_, buffer.data() + got, size_t(buffer.size() - got));
+    const ssize_t n = ::read(fd_.get(), buffer.data() + got, size_t(buffer.size() - got));
     if (n < 0) {
       if (errno == EINTR) continue;
       return FileFailure::Error;

@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include "app/unique_fd.h"
+
 namespace tk {
 
 enum class FileFailure {
@@ -26,14 +28,13 @@ class CheckedFile {
   // O_CLOEXEC and O_NOCTTY, so nothing waits for a FIFO's other end. Anything but a
   // regular file is closed again at once; a regular one has O_NONBLOCK taken off.
   CheckedFile(const QString& path, int flags, mode_t mode = 0666);
-  ~CheckedFile();
   CheckedFile(const CheckedFile&) = delete;
   CheckedFile& operator=(const CheckedFile&) = delete;
 
   // None when the file is open and regular.
   FileFailure failure() const { return failure_; }
   bool ok() const { return failure_ == FileFailure::None; }
-  int fd() const { return fd_; }
+  int fd() const { return fd_.get(); }
   // The open file's status, taken at the open (when ok()).
   const struct stat& status() const { return status_; }
 
@@ -47,12 +48,12 @@ class CheckedFile {
   FileFailure ReadStart(qsizetype limit, QByteArray& bytes);
 
   // Closes the file; false when the system reports a failure.
-  bool Close();
+  bool Close() { return fd_.Close(); }
 
  private:
   FileFailure ReadUpTo(qsizetype most, QByteArray& bytes);
 
-  int fd_ = -1;
+  UniqueFd fd_;
   FileFailure failure_ = FileFailure::Error;
   struct stat status_ {};
 };

@@ -1,17 +1,16 @@
 #include "preview/canvas_file.h"
 
+#include "app/file_replace.h"
 #include "app/unique_fd.h"
 
 #include <QBuffer>
 #include <QByteArray>
 #include <QFile>
 #include <QImageReader>
-#include <QRandomGenerator>
 #include <QtEndian>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,10 +25,6 @@ constexpr int kFileHeader = 14, kInfoHeader = 40, kHeaders = kFileHeader + kInfo
 constexpr qint64 kMaxBytes = qint64(256) << 20;
 // The longest side of a page read directly.
 constexpr qint32 kMaxSide = 32768;
-// The temporary file of a replacement: a hidden name beside the file, with the
-// program's name in it and six letters and digits.
-const char kTempMark[] = ".tekarimo-";
-const char kSuffixChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
 void Put16(uchar* p, quint16 v) { qToLittleEndian(v, p); }
 void Put32(uchar* p, quint32 v) { qToLittleEndian(v, p); }
@@ -70,41 +65,15 @@ bool NameLeadsTo(const QByteArray& name, int fd) {
          byName.st_ino == byFd.st_ino;
 }
 
-QByteArray TempName(const QByteArray& name) {
-  const qsizetype slash = name.lastIndexOf('/');
-  QByteArray temp = name.left(slash + 1) + '.' + name.mid(slash + 1) + kTempMark;
-  for (int i = 0; i < 6; ++i)
-    temp += kSuffixChars[QRandomGenerator::global()->bounded(int(sizeof kSuffixChars) - 1)];
-  return temp;
-}
-
 // Puts a new file under name: written whole beside it, then renamed over whatever the
 // name held (the entry itself: a link's file, a hard link's other names are left as
 // they are). Nothing is left behind on a failure.
 bool ReplaceWithNewFile(const QByteArray& name, const uchar* head, const QImage& img) {
+  // Locked until it is renamed or closed, so a start's clean-up leaves it alone.
   QByteArray temp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp = TempName(name);
-    fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
-    if (fd < 0) {
-      if (errno != EEXIST) return false;
-      continue;
-    }
-    // Locked until it is renamed or closed, so a start's clean-up in another instance
-    // leaves it alone; one that came first took the name away: a new one is made.
-    int locked;
-    while ((locked = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
-    }
-    if (locked != 0 || !NameLeadsTo(temp, fd)) {
-      if (locked != 0) ::unlink(temp.constData());
-      ::close(fd);
-      if (locked != 0) return false;
-      fd = -1;
-    }
-  }
-  if (fd < 0) return false;
-  Fd file(fd);
+  Fd file = CreateTempFile(QFile::decodeName(name), 0666, &temp);
+  if (!file) return false;
+  const int fd = file.get();
   // Renamed while still open and locked; a close that fails after it leaves a picture
   // that may be cut short, which goes too.
   const bool renamed = WriteBitmap(fd, head, img) && ::rename(temp.constData(), name.constData()) == 0;
