@@ -25,7 +25,7 @@
 
 #include "almanac/almanac_lookup.h"
 #include "app/cp932.h"
-#include "app/input_file.h"
+#include "files/input_file.h"
 #include "holidays/holiday_editor.h"
 #include "holidays/holiday_tables.h"
 #include "printwindow/print_settings.h"

@@ -25,7 +25,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "app/file_replace.h"
+#include "files/file_replace.h"
 #include "holidays/holiday_editor.h"
 #include "printwindow/print_settings.h"
 #include "printwindow/print_window.h"

@@ -12,7 +12,7 @@
 #include <cstdio>
 
 #include "app/command_line.h"
-#include "app/file_replace.h"
+#include "files/file_replace.h"
 #include "render/common/fonts.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <cstdio>
 
 #include "app/command_line.h"
-#include "app/file_replace.h"
+#include "files/file_replace.h"
 #include "holidays/builtin_holidays.h"
 #include "render/common/dialogs.h"
 

@@ -7,7 +7,7 @@
 #include <mutex>
 
 #include "app/cp932.h"
-#include "app/input_file.h"
+#include "files/input_file.h"
 #include "app/numbers.h"
 #include "render/common/renderer.h"
 

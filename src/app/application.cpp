@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QWidget>
 
-#include "app/file_replace.h"
+#include "files/file_replace.h"
 #include "app/main_window.h"
 #include "holidays/holiday_editor.h"
 #include "preview/canvas_file.h"

@@ -8,8 +8,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "app/file_replace.h"
-#include "app/input_file.h"
+#include "files/file_replace.h"
+#include "files/input_file.h"
 #include "app/numbers.h"
 
 namespace tk {

@@ -1,7 +1,7 @@
 #include "preview/canvas_file.h"
 
-#include "app/file_replace.h"
-#include "app/unique_fd.h"
+#include "files/file_replace.h"
+#include "files/unique_fd.h"
 
 #include <QBuffer>
 #include <QByteArray>

@@ -13,7 +13,7 @@
 #include <cmath>
 
 #include "app/application.h"
-#include "app/input_file.h"
+#include "files/input_file.h"
 #include "app/main_window.h"
 #include "app/twips.h"
 #include "preview/preview_window.h"

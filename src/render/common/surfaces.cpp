@@ -14,7 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/file_replace.h"
+#include "files/file_replace.h"
 #include "render/common/dialogs.h"
 #include "render/common/renderer.h"
 

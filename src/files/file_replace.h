@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <sys/types.h>
 
-#include "app/unique_fd.h"
+#include "files/unique_fd.h"
 
 namespace tk {
 

@@ -1,6 +1,6 @@
-#include "app/file_replace.h"
+#include "files/file_replace.h"
 
-#include "app/unique_fd.h"
+#include "files/unique_fd.h"
 
 #include <QFile>
 #include <QRandomGenerator>

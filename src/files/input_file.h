@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
-#include "app/unique_fd.h"
+#include "files/unique_fd.h"
 
 namespace tk {
 

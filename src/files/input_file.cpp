@@ -1,4 +1,4 @@
-#include "app/input_file.h"
+#include "files/input_file.h"
 
 #include <QFile>
 #include <algorithm>
