@@ -661,57 +661,45 @@ TEST(BoundedInput, ReadsStayWithinTheBoundWhateverSizeTheFileClaims) {
     Change change;  // done to the file after the open
     qint64 after;   // bytes then
     qint64 limit;
-    FileFailure whole;     // ReadWhole
-    qint64 wholeBytes;     // its bytes
-    qint64 wholeOffset;    // where its reading stopped
-    FileFailure start;     // ReadStart
-    qint64 startBytes;
+    FileFailure whole;   // ReadWhole
+    qint64 wholeBytes;   // its bytes
+    qint64 wholeOffset;  // where its reading stopped
   };
   const Case cases[] = {
-      {"at the bound", 1000, Change::None, 1000, 1000, FileFailure::None, 1000, 1000, FileFailure::None, 1000},
-      {"empty", 0, Change::None, 0, 1000, FileFailure::None, 0, 0, FileFailure::None, 0},
-      {"one byte above", 1001, Change::None, 1001, 1000, FileFailure::TooLarge, 0, 0, FileFailure::TooLarge, 1000},
-      {"grown within the bound", 10, Change::Grow, 900, 1000, FileFailure::None, 900, 900, FileFailure::None, 900},
-      {"grown past the bound", 10, Change::Grow, 300'000, 100'000, FileFailure::TooLarge, 0, 100'001,
-       FileFailure::TooLarge, 100'000},
-      {"empty, grown past the bound", 0, Change::Grow, 300'000, 100'000, FileFailure::TooLarge, 0, 100'001,
-       FileFailure::TooLarge, 100'000},
-      {"shrunk", 800, Change::Shrink, 300, 1000, FileFailure::None, 300, 300, FileFailure::None, 300},
+      {"at the bound", 1000, Change::None, 1000, 1000, FileFailure::None, 1000, 1000},
+      {"empty", 0, Change::None, 0, 1000, FileFailure::None, 0, 0},
+      {"one byte above", 1001, Change::None, 1001, 1000, FileFailure::TooLarge, 0, 0},
+      {"grown within the bound", 10, Change::Grow, 900, 1000, FileFailure::None, 900, 900},
+      {"grown past the bound", 10, Change::Grow, 300'000, 100'000, FileFailure::TooLarge, 0, 100'001},
+      {"empty, grown past the bound", 0, Change::Grow, 300'000, 100'000, FileFailure::TooLarge, 0, 100'001},
+      {"shrunk", 800, Change::Shrink, 300, 1000, FileFailure::None, 300, 300},
       // The size at the open decides: no read at all.
-      {"shrunk into the bound", 5000, Change::Shrink, 300, 1000, FileFailure::TooLarge, 0, 0, FileFailure::None, 300},
+      {"shrunk into the bound", 5000, Change::Shrink, 300, 1000, FileFailure::TooLarge, 0, 0},
   };
   test::WorkDir dir;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    for (bool whole : {true, false}) {
-      QByteArray content(std::max(c.atOpen, c.after), '\0');
-      for (qint64 i = 0; i < content.size(); ++i) content[i] = char('a' + i % 26);
-      ASSERT_TRUE(WriteRaw("f", content.left(c.atOpen)));
-      CheckedFile f(QStringLiteral("f"), O_RDONLY);
-      ASSERT_TRUE(f.ok());
-      EXPECT_EQ(f.status().st_size, c.atOpen);
-      if (c.change != Change::None) {
-        // Changed in place, as another program would: the open file sees it.
-        const int w = ::open("f", O_WRONLY | O_CLOEXEC);
-        ASSERT_GE(w, 0);
-        if (c.change == Change::Grow) {
-          ASSERT_EQ(::pwrite(w, content.constData(), size_t(c.after), 0), ssize_t(c.after));
-        } else {
-          ASSERT_EQ(::ftruncate(w, off_t(c.after)), 0);
-        }
-        ::close(w);
-      }
-      QByteArray bytes("left over");
-      if (whole) {
-        EXPECT_EQ(f.ReadWhole(c.limit, bytes), c.whole);
-        EXPECT_EQ(bytes, content.left(c.wholeBytes));
-        EXPECT_EQ(::lseek(f.fd(), 0, SEEK_CUR), off_t(c.wholeOffset));
+    QByteArray content(std::max(c.atOpen, c.after), '\0');
+    for (qint64 i = 0; i < content.size(); ++i) content[i] = char('a' + i % 26);
+    ASSERT_TRUE(WriteRaw("f", content.left(c.atOpen)));
+    CheckedFile f(QStringLiteral("f"), O_RDONLY);
+    ASSERT_TRUE(f.ok());
+    EXPECT_EQ(f.status().st_size, c.atOpen);
+    if (c.change != Change::None) {
+      // Changed in place, as another program would: the open file sees it.
+      const int w = ::open("f", O_WRONLY | O_CLOEXEC);
+      ASSERT_GE(w, 0);
+      if (c.change == Change::Grow) {
+        ASSERT_EQ(::pwrite(w, content.constData(), size_t(c.after), 0), ssize_t(c.after));
       } else {
-        EXPECT_EQ(f.ReadStart(c.limit, bytes), c.start);
-        EXPECT_EQ(bytes, content.left(c.startBytes));
-        EXPECT_LE(::lseek(f.fd(), 0, SEEK_CUR), off_t(c.limit + 1));
+        ASSERT_EQ(::ftruncate(w, off_t(c.after)), 0);
       }
+      ::close(w);
     }
+    QByteArray bytes("left over");
+    EXPECT_EQ(f.ReadWhole(c.limit, bytes), c.whole);
+    EXPECT_EQ(bytes, content.left(c.wholeBytes));
+    EXPECT_EQ(::lseek(f.fd(), 0, SEEK_CUR), off_t(c.wholeOffset));
   }
 }
 
@@ -725,7 +713,7 @@ TEST(BoundedInput, MissingFilesAreToldApartFromUnreadableOnes) {
   ASSERT_TRUE(MakeSocket("socket"));
   ASSERT_TRUE(WriteRaw("locked", "x"));
   ASSERT_EQ(::chmod("locked", 0), 0);
-  // Only the superuser opens a file with no permissions at all.
+  // Only the superuser reads a file with no permissions at all; nobody writes it.
   const FileFailure locked = ::geteuid() == 0 ? FileFailure::None : FileFailure::Error;
   struct Case {
     const char* name;
@@ -743,7 +731,7 @@ TEST(BoundedInput, MissingFilesAreToldApartFromUnreadableOnes) {
       {"folder", FileFailure::NotRegular, FileFailure::NotRegular},
       {"socket", FileFailure::NotRegular, FileFailure::NotRegular},
       {"/dev/null", FileFailure::NotRegular, FileFailure::NotRegular},
-      {"locked", locked, locked},
+      {"locked", locked, FileFailure::Error},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -438,9 +438,10 @@ TEST(Ownership, EveryWriterKeepsTheOwnerGroupAndMode) {
   }
 }
 
-// A writer who is not the owner keeps what the system lets it keep: the group where
-// it is a member, the mode always; the file becomes the writer's.
-TEST(Ownership, AWriterWhoIsNotTheOwnerKeepsWhatItMay) {
+// A writer who is not the owner keeps the group only where it is a member: the file
+// then becomes the writer's. One who may write only as anyone may (not a member of the
+// file's group) would lose the group, and is refused with the file kept as it was.
+TEST(Ownership, AWriterWhoIsNotTheOwnerKeepsTheGroupOrIsRefused) {
   if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can run a save as another user";
   const uid_t writer = 4444;
   const gid_t writersGroup = 5555;
@@ -448,11 +449,12 @@ TEST(Ownership, AWriterWhoIsNotTheOwnerKeepsWhatItMay) {
     const char* how;
     Owner before;
     bool member;  // whether the writer belongs to the file's group
+    bool saved;
     Owner after;
   };
   const Case cases[] = {
-      {"writes through the group", {4242, 4343, 0664}, true, {writer, 4343, 0664}},
-      {"writes as anyone may", {4242, 4343, 0646}, false, {writer, writersGroup, 0646}},
+      {"writes through the group", {4242, 4343, 0664}, true, true, {writer, 4343, 0664}},
+      {"writes as anyone may", {4242, 4343, 0646}, false, false, {4242, 4343, 0646}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);
@@ -466,13 +468,14 @@ TEST(Ownership, AWriterWhoIsNotTheOwnerKeepsWhatItMay) {
       const gid_t groups[] = {c.before.gid};
       if (::setgroups(c.member ? 1 : 0, groups) != 0 || ::setgid(writersGroup) != 0 || ::setuid(writer) != 0)
         ::_exit(2);
+      if (MayReplace(path) != c.saved) ::_exit(3);
       ::_exit(ReplaceFileContents(path, "new") ? 0 : 1);
     }
     int status = -1;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(dir.Read("Formdata.dat"), "new");
+    EXPECT_EQ(WEXITSTATUS(status), c.saved ? 0 : 1);
+    EXPECT_EQ(dir.Read("Formdata.dat"), c.saved ? "new" : "old");
     EXPECT_EQ(OwnerOf(path), c.after);
     EXPECT_EQ(dir.Entries(),
               QStringList({"Formdata.dat"}));
@@ -653,9 +656,11 @@ class AsUser {
   std::vector<gid_t> groups_;
 };
 
+// Gives path (a link itself) to uid, with the group the writers run in for any uid
+// but the superuser's, as a user's own files have their own group.
 void Own(const QString& path, uid_t uid, mode_t mode = 0) {
   const QByteArray name = QFile::encodeName(path);
-  ASSERT_EQ(::lchown(name.constData(), uid, gid_t(-1)), 0) << name.constData();
+  ASSERT_EQ(::lchown(name.constData(), uid, uid == 0 ? gid_t(-1) : kWritersGroup), 0) << name.constData();
   if (mode) {
     ASSERT_EQ(::chmod(name.constData(), mode), 0);
   }

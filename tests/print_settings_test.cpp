@@ -145,11 +145,22 @@ TEST(SettingsFile, AFileTooLongToReadIsNeverReplaced) {
   s.Set(PrintSettings::FrameNone, SettingValue::Num(1));
   EXPECT_FALSE(SaveFormData(s));  // its face would be lost
   EXPECT_EQ(dir.Read("Formdata.dat"), huge);
-  // Twelve fields within what is read: the rest is not read, as for any file.
+  // Twelve fields at its start make no difference: above the bound is above it.
   const QByteArray tail = "0,1,1,0,0,1,0,0,\"a\",#FALSE#,#FALSE#,15\r\n" + QByteArray(kSettingsFileReadLimit, 'x');
   dir.Write("Formdata.dat", tail);
   PrintSettings t;
-  EXPECT_TRUE(LoadFormData(t));
+  EXPECT_FALSE(LoadFormData(t));
+  EXPECT_TRUE(t.stored.unreadable);
+  EXPECT_EQ(t.fontName, SettingValue::Str(QString::fromUtf8("ＭＳ Ｐゴシック")));
+  t.Set(PrintSettings::FrameNone, SettingValue::Num(1));
+  EXPECT_FALSE(SaveFormData(t));
+  EXPECT_EQ(dir.Read("Formdata.dat"), tail);
+  // At the bound it is loaded.
+  const QByteArray atBound = tail.left(kSettingsFileReadLimit);
+  dir.Write("Formdata.dat", atBound);
+  PrintSettings u;
+  EXPECT_TRUE(LoadFormData(u));
+  EXPECT_EQ(u.fontName, SettingValue::Str("a"));
 }
 
 TEST(SettingsFile, ValuesConvertByKind) {

@@ -67,6 +67,11 @@ ToolCommandLine ReadToolCommandLine(int argc, const char* const* argv, const QSt
         return line;
       }
       line.options.append(option);
+    } else if (arg.isEmpty()) {
+      // As from an unset variable: no name at all, never the current folder.
+      line.verdict = ToolCommandLine::Verdict::Wrong;
+      line.fault = QStringLiteral("empty argument");
+      return line;
     } else {
       line.operands.append(arg);
     }

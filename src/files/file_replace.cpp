@@ -1,5 +1,7 @@
 #include "files/file_replace.h"
 
+#include "files/file_walk.h"
+#include "files/seams.h"
 #include "files/unique_fd.h"
 
 #include <QFile>
@@ -26,8 +28,6 @@ const char kSuffixChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxy
 // What a temporary file's name carries after the file's own name: no person names a
 // copy of their own like this, so only such files are ever cleaned up.
 const char kTempMark[] = ".tekarimo-";
-// Links followed before a chain counts as a loop, as the system counts them.
-constexpr int kMaxLinks = 40;
 // The longest name a folder entry may have, in bytes.
 constexpr qsizetype kNameMax = NAME_MAX;
 // What a temporary name adds to the file's name: the leading dot, the mark, the suffix.
@@ -42,10 +42,6 @@ QByteArray RandomSuffix() {
   for (int i = 0; i < kSuffixLength; ++i)
     s += kSuffixChars[QRandomGenerator::global()->bounded(int(sizeof kSuffixChars) - 1)];
   return s;
-}
-
-QString Reason(const char* step, int error) {
-  return QStringLiteral("%1: %2").arg(QString::fromLatin1(step), QString::fromLocal8Bit(std::strerror(error)));
 }
 
 // The folder part of a path as given ("." for a bare name) and its last part.
@@ -78,107 +74,6 @@ bool IsTempNameOf(const QByteArray& entry, const QByteArray& file) {
   return true;
 }
 
-bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
-
-// In a sticky folder that others may write (like /tmp) an entry is used only when it
-// belongs to this user or to the folder's owner, for links and files alike, as the
-// system's protected_symlinks and protected_regular rules have it.
-bool Trusted(int folder, const struct stat& entry) {
-  struct stat dir {};
-  if (::fstat(folder, &dir) != 0) return false;
-  if ((dir.st_mode & S_ISVTX) == 0 || (dir.st_mode & S_IWOTH) == 0) return true;
-  return entry.st_uid == ::geteuid() || entry.st_uid == dir.st_uid;
-}
-
-Fd OpenFolder(int at, const char* name) {
-  return Fd(::openat(at, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-}
-
-// The parts of a path, last first; one that ends in a slash names a folder, kept as a
-// last ".".
-std::vector<QByteArray> PartsLastFirst(const QByteArray& path) {
-  std::vector<QByteArray> parts;
-  if (path.endsWith('/')) parts.push_back(QByteArrayLiteral("."));
-  const QList<QByteArray> split = path.split('/');
-  for (auto it = split.crbegin(); it != split.crend(); ++it)
-    if (!it->isEmpty()) parts.push_back(*it);
-  return parts;
-}
-
-// A name in a folder held open.
-struct Place {
-  Fd folder;  // a path-only descriptor
-  QByteArray name;
-};
-
-// Where path leads, from the folder start: the folder of the last part and its name,
-// found one part at a time as the system would, every link followed (up to the
-// system's count) by its text, whether the file it names exists or not. A link that
-// another user left in a shared sticky folder is not followed. Empty with errno set
-// when a link loops, cannot be read or may not be followed, a folder on the way is
-// missing, or the path names a folder.
-std::optional<Place> Resolve(int start, const QByteArray& path) {
-  if (path.isEmpty()) {
-    errno = ENOENT;
-    return std::nullopt;
-  }
-  Fd folder = OpenFolder(path.startsWith('/') ? AT_FDCWD : start, path.startsWith('/') ? "/" : ".");
-  if (!folder) return std::nullopt;
-  std::vector<QByteArray> todo = PartsLastFirst(path);
-  int links = 0;
-  while (!todo.empty()) {
-    const QByteArray part = std::move(todo.back());
-    todo.pop_back();
-    const bool last = todo.empty();
-    if (last && (part == "." || part == "..")) {
-      errno = EISDIR;
-      return std::nullopt;
-    }
-    if (part == ".") continue;
-    struct stat st {};
-    if (::fstatat(folder.get(), part.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-      if (errno == ENOENT && last) return Place{std::move(folder), part};
-      return std::nullopt;
-    }
-    if (S_ISLNK(st.st_mode)) {
-      if (++links > kMaxLinks) {
-        errno = ELOOP;
-        return std::nullopt;
-      }
-      if (!Trusted(folder.get(), st)) {
-        errno = EACCES;
-        return std::nullopt;
-      }
-      QByteArray text(PATH_MAX, Qt::Uninitialized);
-      const ssize_t n = ::readlinkat(folder.get(), part.constData(), text.data(), size_t(text.size()));
-      if (n < 0) return std::nullopt;
-      if (n >= text.size()) {
-        errno = ENAMETOOLONG;
-        return std::nullopt;
-      }
-      text.truncate(n);
-      if (text.isEmpty()) {
-        errno = ENOENT;
-        return std::nullopt;
-      }
-      // A relative link goes on from its own folder; no ".." is folded away, since a
-      // folder on the way may itself be a link.
-      if (text.startsWith('/')) {
-        folder = OpenFolder(AT_FDCWD, "/");
-        if (!folder) return std::nullopt;
-      }
-      for (QByteArray& p : PartsLastFirst(text)) todo.push_back(std::move(p));
-      continue;
-    }
-    if (last) return Place{std::move(folder), part};
-    Fd next = OpenFolder(folder.get(), part.constData());
-    if (!next) return std::nullopt;
-    folder = std::move(next);
-  }
-  errno = EISDIR;  // nothing but the folder itself
-  return std::nullopt;
-}
-
 // The file a replacement of a path writes, and what it is now.
 struct Target {
   Place place;
@@ -186,40 +81,31 @@ struct Target {
   struct stat old {};
 };
 
-// Whether this user may replace the existing file: a regular file the system lets it
-// write, one it may use in a shared sticky folder, and for the superuser, who passes
-// every check, a mode that allows some writer.
-bool MayWrite(const Target& t) {
-  if (!S_ISREG(t.old.st_mode) || !Trusted(t.place.folder.get(), t.old)) return false;
-  if (::faccessat(t.place.folder.get(), t.place.name.constData(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0)
-    return false;
-  return ::geteuid() != 0 || (t.old.st_mode & 0222) != 0;
-}
-
 // The file a replacement of path writes where this user may write it: an existing file
-// it may write, or a new one in a folder that is there. Empty with errno set otherwise.
-std::optional<Target> WritableTarget(const QString& path) {
-  std::optional<Place> place = Resolve(AT_FDCWD, QFile::encodeName(path));
+// it may write over (WriteRefusal), or a new one in a folder that is there. Empty with
+// *why set otherwise.
+std::optional<Target> WritableTarget(const QString& path, Refusal* why) {
+  std::optional<Place> place = Walk(AT_FDCWD, QFile::encodeName(path), LastPart::Follow, why);
   if (!place) return std::nullopt;
   Target t{std::move(*place)};
   if (::fstatat(t.place.folder.get(), t.place.name.constData(), &t.old, AT_SYMLINK_NOFOLLOW) == 0) {
     t.exists = true;
-    if (!MayWrite(t)) {
-      errno = EACCES;
+    if (std::optional<Refusal> no = WriteRefusal(t.place.folder.get(), t.place.name, t.old)) {
+      *why = *no;
       return std::nullopt;
     }
   } else if (errno != ENOENT) {
+    *why = Refusal::Errno(errno);
     return std::nullopt;
   }
   return t;
 }
 
-// Opens an existing entry without following a link or waiting on it: for reading, or
-// for writing where this user may only write it.
-Fd OpenEntry(int folder, const QByteArray& name) {
-  constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-  Fd fd(::openat(folder, name.constData(), O_RDONLY | kFlags));
-  if (!fd && errno == EACCES) fd = Fd(::openat(folder, name.constData(), O_WRONLY | kFlags));
+// Opens a checked file for its access to be read from it: for reading, or for writing
+// where this user may only write it.
+Fd OpenOld(int folder, const QByteArray& name, const struct stat& st, Refusal* why) {
+  Fd fd = OpenChecked(folder, name, st, O_RDONLY, why);
+  if (!fd && errno == EACCES) fd = OpenChecked(folder, name, st, O_WRONLY, why);
   return fd;
 }
 
@@ -229,26 +115,36 @@ bool LockFile(int fd, int how) {
   return true;
 }
 
-// Whether name in folder still leads to the file open at fd.
-bool NameLeadsTo(int folder, const QByteArray& name, int fd) {
-  struct stat byName {}, byFd {};
-  return ::fstatat(folder, name.constData(), &byName, AT_SYMLINK_NOFOLLOW) == 0 && ::fstat(fd, &byFd) == 0 &&
-         SameFile(byName, byFd);
-}
+// Where the system has no locks to give (a network folder without its lock service)
+// a save goes on unlocked: a clean-up removes only what it can lock, so it never
+// removes such a save.
+bool NoLocksHere(int error) { return error == ENOLCK || error == EOPNOTSUPP; }
 
-// Gives the file open at fd the owner and group of old, or as much of them as the
-// system allows: a writer who is not the owner keeps the group where it is a member.
-void TakeOwnership(int fd, const struct stat& old) {
-  if (::fchown(fd, old.st_uid, old.st_gid) == 0) return;
-  ::fchown(fd, uid_t(-1), old.st_gid);
+// Gives the file open at fd the owner and group of old. The group always stays; the
+// owner too, but for a writer who is not the owner and writes through the file's
+// group, who becomes it. False where the system does not let this happen.
+bool KeepOwnership(int fd, const struct stat& old) {
+  const uid_t me = ::geteuid();
+  if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
+    if (me == 0 || old.st_uid == me || !InGroup(old.st_gid) || ::fchown(fd, uid_t(-1), old.st_gid) != 0) return false;
+  }
+  struct stat now {};
+  if (::fstat(fd, &now) != 0) return false;
+  if (now.st_gid == old.st_gid && (now.st_uid == old.st_uid || (me != 0 && now.st_uid == me))) return true;
+  errno = EPERM;
+  return false;
 }
 
 // Gives the file open at to the access of the old file open at from: its extended
-// attributes as far as the system allows, then its mode and access list, which must
-// be carried whole, then its set-id and sticky bits, which the access list leaves out.
-bool TakeAccess(int from, const QByteArray& fromName, int to, const QByteArray& toName, const struct stat& old,
+// attributes, then its mode and access list, then its set-id and sticky bits, which
+// the access list leaves out. Each must be carried whole; *step says which was not.
+bool KeepAccess(int from, const QByteArray& fromName, int to, const QByteArray& toName, const struct stat& old,
                 const char** step) {
-  ::attr_copy_fd(fromName.constData(), from, toName.constData(), to, nullptr, nullptr);
+  *step = "xattr";
+  if (::attr_copy_fd(fromName.constData(), from, toName.constData(), to, nullptr, nullptr) != 0) {
+    if (errno == 0) errno = EIO;
+    return false;
+  }
   *step = "acl";
   if (::perm_copy_fd(fromName.constData(), from, toName.constData(), to, nullptr) != 0) return false;
   *step = "fchmod";
@@ -257,13 +153,14 @@ bool TakeAccess(int from, const QByteArray& fromName, int to, const QByteArray& 
 
 // Removes name in folder when it is a regular file of this user that nobody holds
 // locked; the lock is held from the check to the removal, so a save still being
-// written is kept.
+// written is kept. A link is never followed, nor anything but a regular file opened.
 bool RemoveIfUnlocked(int folder, const QByteArray& name) {
-  const Fd fd = OpenEntry(folder, name);
-  if (!fd) return false;
   struct stat st {};
-  return ::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
-         LockFile(fd.get(), LOCK_EX | LOCK_NB) && NameLeadsTo(folder, name, fd.get()) &&
+  if (::fstatat(folder, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+      st.st_uid != ::geteuid())
+    return false;
+  const Fd fd = OpenOld(folder, name, st, nullptr);
+  return fd && LockFile(fd.get(), LOCK_EX | LOCK_NB) && NameLeadsTo(folder, name, fd.get()) &&
          ::unlinkat(folder, name.constData(), 0) == 0;
 }
 
@@ -282,6 +179,14 @@ std::vector<QByteArray> EntriesOf(int folder) {
   return names;
 }
 
+// Removes what interrupted replacements of name left in folder; returns how many.
+int RemoveStraysOf(int folder, const QByteArray& name) {
+  int removed = 0;
+  for (const QByteArray& entry : EntriesOf(folder))
+    if (IsTempNameOf(entry, name) && RemoveIfUnlocked(folder, entry)) ++removed;
+  return removed;
+}
+
 // Makes a fresh temporary file for name in folder, with mode as open(2) takes it,
 // locked from its first moment, so a start's clean-up in another instance leaves it
 // alone while it is open. Should a clean-up have removed it between its making and its
@@ -297,7 +202,7 @@ Fd MakeLockedTemp(int folder, const QByteArray& name, mode_t mode, QByteArray& t
       if (errno != EEXIST) return Fd();
       continue;
     }
-    if (!LockFile(fd.get(), LOCK_EX)) {
+    if (!LockFile(fd.get(), LOCK_EX) && !NoLocksHere(errno)) {
       const int error = errno;
       ::unlinkat(folder, tempName.constData(), 0);
       *step = "flock";
@@ -320,24 +225,26 @@ QByteArray Beside(const QByteArray& path, const QByteArray& name) {
 }  // namespace
 
 bool ReplaceFileContents(const QString& path, const QByteArray& bytes, QString* why) {
-  auto fail = [why](const char* step, int error) {
-    if (why) *why = Reason(step, error);
+  auto fail = [why](const char* step, const Refusal& r) {
+    if (why) *why = RefusalReason(step, r);
     return false;
   };
 
-  std::optional<Target> target = WritableTarget(path);
-  if (!target) return fail("open", errno);
+  Refusal refused;
+  std::optional<Target> target = WritableTarget(path, &refused);
+  if (!target) return fail("open", refused);
   const int folder = target->place.folder.get();
   const QByteArray& name = target->place.name;
+  // What a killed save of this same file left beside it; a live one is locked.
+  RemoveStraysOf(folder, name);
+  seams::AfterCheck();
 
   // The old file, held open: its access is read from it, and it must be the file checked.
   Fd old;
   if (target->exists) {
-    old = OpenEntry(folder, name);
-    struct stat st {};
-    if (!old || ::fstat(old.get(), &st) != 0) return fail("open", errno);
-    if (!SameFile(st, target->old) || !S_ISREG(st.st_mode)) return fail("open", EAGAIN);
-    target->old = st;
+    old = OpenOld(folder, name, target->old, &refused);
+    if (!old) return fail("open", refused);
+    if (::fstat(old.get(), &target->old) != 0) return fail("open", Refusal::Errno(errno));
   }
 
   // The temporary file is locked to the rename. The copy of an existing file stays
@@ -346,7 +253,7 @@ bool ReplaceFileContents(const QString& path, const QByteArray& bytes, QString* 
   QByteArray tempName;
   const char* step = "";
   Fd fd = MakeLockedTemp(folder, name, target->exists ? 0600 : 0666, tempName, &step);
-  if (!fd) return fail(step, errno);
+  if (!fd) return fail(step, Refusal::Errno(errno));
 
   // The lock belongs to the open file, which lock keeps open past fd's checked close.
   const Fd lock(::fcntl(fd.get(), F_DUPFD_CLOEXEC, 0));
@@ -354,13 +261,13 @@ bool ReplaceFileContents(const QString& path, const QByteArray& bytes, QString* 
     const int error = errno;
     fd.Close();
     ::unlinkat(folder, tempName.constData(), 0);
-    return fail(step, error);
+    return fail(step, Refusal::Errno(error));
   };
   if (!lock) return abandon("dup");
   if (!WriteAll(fd.get(), bytes.constData(), bytes.size())) return abandon("write");
   if (target->exists) {
-    TakeOwnership(fd.get(), target->old);
-    if (!TakeAccess(old.get(), name, fd.get(), tempName, target->old, &step)) return abandon(step);
+    if (!KeepOwnership(fd.get(), target->old)) return abandon("fchown");
+    if (!KeepAccess(old.get(), name, fd.get(), tempName, target->old, &step)) return abandon(step);
   }
   if (::fsync(fd.get()) != 0) return abandon("fsync");
   if (!fd.Close()) return abandon("close");
@@ -378,14 +285,12 @@ QString TempFileName(const QString& path) {
   return QFile::decodeName(Beside(p, TempName(BaseOf(p))));
 }
 
-UniqueFd CreateTempFile(const QString& path, mode_t mode, QByteArray* tempPath) {
-  const QByteArray p = QFile::encodeName(path);
-  const Fd folder(::open(FolderOf(p).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-  if (!folder) return Fd();
-  QByteArray tempName;
+UniqueFd CreateTempFile(int folder, const QByteArray& name, mode_t mode, QByteArray* tempName) {
+  RemoveStraysOf(folder, name);
+  QByteArray made;
   const char* step = "";
-  Fd fd = MakeLockedTemp(folder.get(), BaseOf(p), mode, tempName, &step);
-  if (fd && tempPath) *tempPath = Beside(p, tempName);
+  Fd fd = MakeLockedTemp(folder, name, mode, made, &step);
+  if (fd && tempName) *tempName = made;
   return fd;
 }
 
@@ -393,31 +298,27 @@ bool IsTempFileOf(const QString& name, const QString& file) {
   return IsTempNameOf(QFile::encodeName(name), QFile::encodeName(file));
 }
 
-bool MayReplace(const QString& path) { return WritableTarget(path).has_value(); }
+bool MayReplace(const QString& path) {
+  Refusal why;
+  return WritableTarget(path, &why).has_value();
+}
 
 int RemoveStrayTempFiles(const QString& dir, const QStringList& files) {
-  const QByteArray dirName = dir.isEmpty() ? QByteArrayLiteral(".") : QFile::encodeName(dir);
-  const Fd here(::open(dirName.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  const Fd here = WalkToFolder(AT_FDCWD, QFile::encodeName(dir));
   if (!here) return 0;
   struct stat hereStat {};
   if (::fstat(here.get(), &hereStat) != 0) return 0;
 
   // Each file's leftovers lie beside the file it names: the file itself, or where its
   // link leads, where that link may be followed.
-  std::vector<Place> places;
+  int removed = 0;
   for (const QString& file : files) {
     const QByteArray name = QFile::encodeName(file);
-    places.push_back({OpenFolder(here.get(), "."), name});
-    std::optional<Place> target = Resolve(here.get(), name);
+    removed += RemoveStraysOf(here.get(), name);
+    std::optional<Place> target = Walk(here.get(), name, LastPart::Follow);
     struct stat there {};
     if (target && ::fstat(target->folder.get(), &there) == 0 && (!SameFile(there, hereStat) || target->name != name))
-      places.push_back(std::move(*target));
-  }
-  int removed = 0;
-  for (const Place& place : places) {
-    if (!place.folder) continue;
-    for (const QByteArray& entry : EntriesOf(place.folder.get()))
-      if (IsTempNameOf(entry, place.name) && RemoveIfUnlocked(place.folder.get(), entry)) ++removed;
+      removed += RemoveStraysOf(target->folder.get(), target->name);
   }
   return removed;
 }

@@ -1,5 +1,7 @@
 #include "files/input_file.h"
 
+#include "files/seams.h"
+
 #include <QFile>
 #include <algorithm>
 #include <cerrno>
@@ -10,7 +12,7 @@ namespace tk {
 
 namespace {
 
-// What a failed open or stat of a name means for the caller.
+// What a failed walk or stat of a name means for the caller.
 FileFailure FailureOf(int error) {
   switch (error) {
     case ENOENT:
@@ -30,52 +32,46 @@ constexpr qsizetype kFirstChunk = 64 * 1024;
 
 }  // namespace
 
-CheckedFile::CheckedFile(const QString& path, int flags, mode_t mode) {
-  const QByteArray name = QFile::encodeName(path);
-  if (name.isEmpty()) {
-    failure_ = FileFailure::Missing;
-    return;
-  }
+CheckedFile::CheckedFile(const QString& path, int flags, mode_t mode) { Open(path, flags, mode); }
+
+void CheckedFile::Open(const QString& path, int flags, mode_t mode) {
+  const bool writing = (flags & O_ACCMODE) != O_RDONLY;
+  auto refuse = [this](FileFailure failure, const Refusal& why) {
+    failure_ = failure;
+    refusal_ = why;
+    fd_ = UniqueFd();
+  };
+  std::optional<Place> place = Walk(AT_FDCWD, QFile::encodeName(path), LastPart::Follow, &refusal_);
+  if (!place) return refuse(refusal_.what ? FileFailure::Error : FailureOf(refusal_.error), refusal_);
+  const int folder = place->folder.get();
+  const QByteArray& name = place->name;
+
   // A name that is plainly no regular file is not even opened: opening some devices
   // has effects of its own.
-  struct stat before {};
-  if (::stat(name.constData(), &before) == 0) {
-    if (!S_ISREG(before.st_mode)) {
-      failure_ = FileFailure::NotRegular;
-      return;
+  struct stat checked {};
+  if (::fstatat(folder, name.constData(), &checked, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (!S_ISREG(checked.st_mode)) return refuse(FileFailure::NotRegular, Refusal::Because("not a regular file"));
+    if (writing) {
+      if (std::optional<Refusal> no = WriteRefusal(folder, name, checked)) return refuse(FileFailure::Error, *no);
     }
-  } else if (errno != ENOENT || !(flags & O_CREAT)) {
-    failure_ = FailureOf(errno);
-    return;
+    seams::AfterCheck();
+    fd_ = OpenChecked(folder, name, checked, flags, &refusal_);
+    if (!fd_) return refuse(FileFailure::Error, refusal_);
+  } else {
+    if (errno != ENOENT || !(flags & O_CREAT)) return refuse(FailureOf(errno), Refusal::Errno(errno));
+    seams::AfterCheck();
+    // Made here and only here: a name taken meanwhile, by a link or anything else, is
+    // not the missing file that was checked.
+    int fd;
+    do {
+      fd = ::openat(folder, name.constData(),
+                    (flags & O_ACCMODE) | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, mode);
+    } while (fd < 0 && errno == EINTR);
+    fd_ = UniqueFd(fd);
+    if (!fd_) return refuse(FileFailure::Error, Refusal::Errno(errno));
   }
-
-  // The name may have changed since: the open itself never waits, and the check that
-  // counts is the one on the open file.
-  int fd;
-  do {
-    fd = ::open(name.constData(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, mode);
-  } while (fd < 0 && errno == EINTR);
-  fd_ = UniqueFd(fd);
-  if (!fd_) {
-    failure_ = FailureOf(errno);
-    return;
-  }
-  if (::fstat(fd_.get(), &status_) != 0) {
-    failure_ = FileFailure::Error;
-    Close();
-    return;
-  }
-  if (!S_ISREG(status_.st_mode)) {
-    failure_ = FileFailure::NotRegular;
-    Close();
-    return;
-  }
-  const int fileFlags = ::fcntl(fd_.get(), F_GETFL);
-  if (fileFlags < 0 || ::fcntl(fd_.get(), F_SETFL, fileFlags & ~O_NONBLOCK) != 0) {
-    failure_ = FileFailure::Error;
-    Close();
-    return;
-  }
+  if (::fstat(fd_.get(), &status_) != 0) return refuse(FileFailure::Error, Refusal::Errno(errno));
+  if (!S_ISREG(status_.st_mode)) return refuse(FileFailure::NotRegular, Refusal::Because("not a regular file"));
   failure_ = FileFailure::None;
 }
 
@@ -94,6 +90,7 @@ FileFailure CheckedFile::ReadUpTo(qsizetype most, QByteArray& bytes) {
     const ssize_t n = ::read(fd_.get(), buffer.data() + got, size_t(buffer.size() - got));
     if (n < 0) {
       if (errno == EINTR) continue;
+      // EAGAIN too: a file that would make the read wait is no file of ours.
       return FileFailure::Error;
     }
     if (n == 0) break;
@@ -112,16 +109,6 @@ FileFailure CheckedFile::ReadWhole(qsizetype limit, QByteArray& bytes) {
   if (read != FileFailure::None) return read;
   if (bytes.size() > limit) {
     bytes.clear();
-    return FileFailure::TooLarge;
-  }
-  return FileFailure::None;
-}
-
-FileFailure CheckedFile::ReadStart(qsizetype limit, QByteArray& bytes) {
-  const FileFailure read = ReadUpTo(limit + 1, bytes);
-  if (read != FileFailure::None) return read;
-  if (bytes.size() > limit) {
-    bytes.truncate(limit);
     return FileFailure::TooLarge;
   }
   return FileFailure::None;

@@ -1,14 +1,18 @@
 #pragma once
 // Opening the program's files without ever waiting on them, and reading them within a
-// bound. A FIFO, a device, a socket or a folder under a file's name is refused, not
-// opened in a way that can block; a link is followed as any open follows it. No read
-// goes past its bound, whatever size the file claims or grows to while it is read.
+// bound. The name is reached the one way every file is (file_walk.h): a link is
+// followed where the shared-folder rule lets it be, and the file opened is the one
+// checked. A FIFO, a device, a socket or a folder under a file's name is refused
+// before it is opened. The descriptor stays non-blocking while it is read, so not
+// even a file the system calls regular can make a read wait. No read goes past its
+// bound, whatever size the file claims or grows to while it is read.
 
 #include <QByteArray>
 #include <QString>
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include "files/file_walk.h"
 #include "files/unique_fd.h"
 
 namespace tk {
@@ -24,9 +28,11 @@ enum class FileFailure {
 // A file opened and checked to be a regular file. Closed with its owner.
 class CheckedFile {
  public:
-  // Opens path with flags (O_RDONLY, or O_RDWR | O_CREAT with mode) plus O_NONBLOCK,
-  // O_CLOEXEC and O_NOCTTY, so nothing waits for a FIFO's other end. Anything but a
-  // regular file is closed again at once; a regular one has O_NONBLOCK taken off.
+  // Opens path with flags: O_RDONLY, or for the in-place write O_WRONLY or O_RDWR,
+  // with O_CREAT to make a missing file (with mode, before the umask). A file opened
+  // for writing must pass the rule of a save (WriteRefusal); a missing one is made
+  // where the walk found its name, and only there (O_EXCL). Anything put in the checked
+  // file's place before the open is refused.
   CheckedFile(const QString& path, int flags, mode_t mode = 0666);
   CheckedFile(const CheckedFile&) = delete;
   CheckedFile& operator=(const CheckedFile&) = delete;
@@ -37,24 +43,24 @@ class CheckedFile {
   int fd() const { return fd_.get(); }
   // The open file's status, taken at the open (when ok()).
   const struct stat& status() const { return status_; }
+  // Why it was refused (when not ok()).
+  const Refusal& refusal() const { return refusal_; }
 
   // Reads the file from its start when it holds at most limit bytes. A file that says
   // it is larger is refused without a read; one that grows past limit while read is
   // refused after limit + 1 bytes (TooLarge, bytes empty).
   FileFailure ReadWhole(qsizetype limit, QByteArray& bytes);
 
-  // Reads the first limit bytes of the file, and one more to tell whether there are
-  // more: then TooLarge, with the first limit bytes in bytes.
-  FileFailure ReadStart(qsizetype limit, QByteArray& bytes);
-
   // Closes the file; false when the system reports a failure.
   bool Close() { return fd_.Close(); }
 
  private:
+  void Open(const QString& path, int flags, mode_t mode);
   FileFailure ReadUpTo(qsizetype most, QByteArray& bytes);
 
   UniqueFd fd_;
   FileFailure failure_ = FileFailure::Error;
+  Refusal refusal_;
   struct stat status_ {};
 };
 

@@ -61,17 +61,16 @@ int Saizi2Get(HolidayTables& t, const QString& dir) {
                                      : QDir(dir).filePath(QString::fromLatin1(kNationalHolidayFile));
   WriteHolidayFileAtomically(path, records);
 
-  // Read back into the national arrays, entries 1..n.
-  const std::vector<HolidayRecord> back = ReadHolidayFile(path);
-  const size_t n = back.size();
+  // The national arrays, entries 1..n, hold the records now in the file: those written.
+  const size_t n = records.size();
   for (auto* v : {&t.nationalHolidayYears, &t.nationalHolidayMonths, &t.nationalHolidayDays})
     if (v->size() < n + 1) v->resize(n + 1);
   for (size_t r = 1; r <= n; ++r) {
-    t.nationalHolidayYears[r] = back[r - 1].year();
-    t.nationalHolidayMonths[r] = back[r - 1].month();
-    t.nationalHolidayDays[r] = back[r - 1].day();
+    t.nationalHolidayYears[r] = records[r - 1].year();
+    t.nationalHolidayMonths[r] = records[r - 1].month();
+    t.nationalHolidayDays[r] = records[r - 1].day();
   }
-  if (n > 0) t.nationalHolidayRecord = back.back();
+  if (n > 0) t.nationalHolidayRecord = records.back();
   return int(n);
 }
 

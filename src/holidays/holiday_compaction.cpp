@@ -1,7 +1,5 @@
 #include "holidays/holiday_compaction.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <cmath>
 #include <utility>
 
@@ -118,7 +116,8 @@ CompactedHolidays CompactHolidayRecords(HolidayTables& t, const std::vector<Holi
 }
 
 int CompactHolidayFile(HolidayTables& t, HolidayListKind kind, const QString& path) {
-  const std::vector<HolidayRecord> read = ReadHolidayFile(path);
+  const std::optional<QByteArray> stored = ReadHolidayFileBytes(path);
+  const std::vector<HolidayRecord> read = HolidayRecordsOf(stored.value_or(QByteArray()));
   ListTables list = TablesOf(t, kind);
   if (!read.empty()) list.buffer = read.back();
 
@@ -139,11 +138,8 @@ int CompactHolidayFile(HolidayTables& t, HolidayListKind kind, const QString& pa
   // One write of the sorted result replaces the old file whole. A missing file with
   // nothing to keep stays missing, and a file that already holds the result is left
   // alone (a full disk or a read-only file then never keeps the user in the editor).
-  if (n > 0 || QFile::exists(path)) {
-    // The records read are the file's whole records; its size tells a partial one.
-    const QByteArray bytes = HolidayFileBytes(sorted.records);
-    const bool same = QFileInfo(path).size() == bytes.size() && HolidayFileBytes(read) == bytes;
-    if (!same) WriteHolidayFileAtomically(path, sorted.records);
+  if (n > 0 || stored) {
+    if (!stored || *stored != HolidayFileBytes(sorted.records)) WriteHolidayFileAtomically(path, sorted.records);
   }
   if (n > 0) list.buffer = sorted.records.back();
   return int(n);

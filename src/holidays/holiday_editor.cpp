@@ -225,8 +225,18 @@ void HolidayEditor::ConfirmEntry() {
     WriteHolidayRecord(path, r, buffer());
     list_->addItem(HolidayListLine(r, buffer().year(), buffer().month(), buffer().day()));
   } catch (const std::exception&) {
-    ShowError();
+    ShowFileAfterRefusal();
   }
+}
+
+void HolidayEditor::ShowFileAfterRefusal() {
+  // The list shows what the file holds, whatever was refused.
+  try {
+    FillHolidayList();
+  } catch (const std::exception&) {
+    list_->clear();
+  }
+  ShowError();
 }
 
 void HolidayEditor::ClearEntry() {
@@ -248,11 +258,11 @@ void HolidayEditor::DeleteHighlighted() {
     r = p > 0 ? t.left(p).trimmed().toInt(&ok) : 0;
     // Only a record the file holds is blanked; a write past the end would leave a hole.
     if (!ok || r < 1 || size_t(r) > ReadHolidayFile(path).size()) {
-      ShowError();
+      ShowFileAfterRefusal();
       return;
     }
   } catch (const std::exception&) {
-    ShowError();
+    ShowFileAfterRefusal();
     return;
   }
 
@@ -260,13 +270,8 @@ void HolidayEditor::DeleteHighlighted() {
   try {
     WriteHolidayRecord(path, r, buffer());
   } catch (const std::exception&) {
-    // The line stays as long as the file holds its record: the list is read again.
-    try {
-      FillHolidayList();
-    } catch (const std::exception&) {
-      list_->clear();
-    }
-    ShowError();
+    // The line stays as long as the file holds its record.
+    ShowFileAfterRefusal();
     return;
   }
   delete list_->takeItem(list_->row(item));

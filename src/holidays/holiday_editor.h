@@ -69,6 +69,8 @@ class HolidayEditor : public QWidget {
  private:
   HolidayRecord& buffer();
   void ShowError();
+  // After a refused add or delete: the list read again from the file, then the error.
+  void ShowFileAfterRefusal();
   void CentreOnScreen();
 
   HolidayListKind kind_;

@@ -130,23 +130,31 @@ HolidayRecord HolidayRecord::FromNumbers(double year, double month, double day) 
   return FromFields(PlainText(year), PlainText(month), PlainText(day));
 }
 
-std::vector<HolidayRecord> ReadHolidayFile(const QString& path) {
-  std::vector<HolidayRecord> out;
-  const InputBytes in = ReadInputFile(path, kHolidayFileLimit);
-  if (in.failure == FileFailure::Missing) return out;
+std::optional<QByteArray> ReadHolidayFileBytes(const QString& path) {
+  InputBytes in = ReadInputFile(path, kHolidayFileLimit);
+  if (in.failure == FileFailure::Missing) return std::nullopt;
   if (in.failure != FileFailure::None) throw HolidayFileError(QFileInfo(path).fileName());
-  const QByteArray& all = in.bytes;
-  out.reserve(all.size() / 8);
+  return std::move(in.bytes);
+}
+
+std::vector<HolidayRecord> HolidayRecordsOf(const QByteArray& all) {
+  std::vector<HolidayRecord> out;
+  out.reserve(size_t(all.size() / 8));
   for (qsizetype off = 0; off + 8 <= all.size(); off += 8) out.push_back(HolidayRecord{all.mid(off, 8)});
   return out;
 }
 
+std::vector<HolidayRecord> ReadHolidayFile(const QString& path) {
+  return HolidayRecordsOf(ReadHolidayFileBytes(path).value_or(QByteArray()));
+}
+
 void WriteHolidayRecord(const QString& path, int n, const HolidayRecord& record) {
   const HolidayFileError refused(QFileInfo(path).fileName());
-  // A file this user may not write is never touched, whatever the superuser may do.
-  if (!MayReplace(path)) throw refused;
   if (n < 1 || record.bytes.size() < 8) throw refused;
-  CheckedFile f(path, O_RDWR | O_CREAT, 0666);
+  // The file checked is the file written: a file this user may not write over (as a
+  // save may not) is never touched, whatever the superuser may do, and a missing one
+  // is made only where it was found missing.
+  CheckedFile f(path, O_WRONLY | O_CREAT, 0666);
   if (!f.ok()) throw refused;
   const off_t offset = off_t(n - 1) * 8;
   qsizetype done = 0;

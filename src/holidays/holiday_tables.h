@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <array>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -54,6 +55,12 @@ QString HolidayFileNotSavedText(const QString& fileName);
 // A missing file reads as an empty list. A file above kHolidayFileLimit, or anything
 // but a regular file under the name, is refused (HolidayFileError).
 std::vector<HolidayRecord> ReadHolidayFile(const QString& path);
+
+// The bytes of a holiday file as ReadHolidayFile reads them; none for a missing file.
+std::optional<QByteArray> ReadHolidayFileBytes(const QString& path);
+
+// The whole records in a holiday file's bytes.
+std::vector<HolidayRecord> HolidayRecordsOf(const QByteArray& bytes);
 
 // Writes one record in place at record number n (from 1); creates the file when missing.
 // A file this user may not write, or anything but a regular file, is refused

@@ -1,6 +1,7 @@
 #include "preview/canvas_file.h"
 
 #include "files/file_replace.h"
+#include "files/file_walk.h"
 #include "files/unique_fd.h"
 
 #include <QBuffer>
@@ -58,29 +59,23 @@ bool WriteBitmap(int fd, const uchar* head, const QImage& img) {
   return true;
 }
 
-// Whether name still leads to the file open at fd (not through a link).
-bool NameLeadsTo(const QByteArray& name, int fd) {
-  struct stat byName {}, byFd {};
-  return ::lstat(name.constData(), &byName) == 0 && ::fstat(fd, &byFd) == 0 && byName.st_dev == byFd.st_dev &&
-         byName.st_ino == byFd.st_ino;
-}
-
-// Puts a new file under name: written whole beside it, then renamed over whatever the
-// name held (the entry itself: a link's file, a hard link's other names are left as
-// they are). Nothing is left behind on a failure.
-bool ReplaceWithNewFile(const QByteArray& name, const uchar* head, const QImage& img) {
+// Puts a new file under name in folder: written whole beside it, then renamed over
+// whatever the name held (the entry itself: a link's file, a hard link's other names
+// are left as they are). Nothing is left behind on a failure.
+bool ReplaceWithNewFile(int folder, const QByteArray& name, const uchar* head, const QImage& img) {
   // Locked until it is renamed or closed, so a start's clean-up leaves it alone.
   QByteArray temp;
-  Fd file = CreateTempFile(QFile::decodeName(name), 0666, &temp);
+  Fd file = CreateTempFile(folder, name, 0666, &temp);
   if (!file) return false;
   const int fd = file.get();
   // Renamed while still open and locked; a close that fails after it leaves a picture
   // that may be cut short, which goes too.
-  const bool renamed = WriteBitmap(fd, head, img) && ::rename(temp.constData(), name.constData()) == 0;
-  const bool ours = renamed && NameLeadsTo(name, fd);
+  const bool renamed =
+      WriteBitmap(fd, head, img) && ::renameat(folder, temp.constData(), folder, name.constData()) == 0;
+  const bool ours = renamed && NameLeadsTo(folder, name, fd);
   const bool closed = file.Close();
-  if (!renamed) ::unlink(temp.constData());
-  else if (!closed && ours) ::unlink(name.constData());
+  if (!renamed) ::unlinkat(folder, temp.constData(), 0);
+  else if (!closed && ours) ::unlinkat(folder, name.constData(), 0);
   return renamed && closed;
 }
 
@@ -107,35 +102,44 @@ bool SaveBitmap(const QImage& image, const QString& path) {
   Put32(head + 38, quint32(img.dotsPerMeterX()));
   Put32(head + 42, quint32(img.dotsPerMeterY()));
 
-  const QByteArray name = QFile::encodeName(path);
-  if (name.isEmpty()) return false;
-  // Opened without following a link and without waiting on a FIFO; what it is is
-  // checked on the open file, so nothing can be swapped in between.
-  Fd file(::open(name.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-  if (file.get() < 0 && errno == EISDIR) return false;  // a folder cannot be replaced
+  // The folder is reached as every file is; the name itself is never followed.
+  const std::optional<Place> place = Walk(AT_FDCWD, QFile::encodeName(path), LastPart::Keep);
+  if (!place) return false;
+  const int folder = place->folder.get();
+  const QByteArray& name = place->name;
+  // Written in place only when it is our own file; checked before it is opened, and
+  // again on the open file, so nothing swapped in between is written through.
   struct stat st {};
-  if (file.get() >= 0 && ::fstat(file.get(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
-      st.st_nlink == 1) {
-    // Our own file: written over in place and cut to length after. It keeps its pages,
-    // which a truncation would give back only to take them again.
-    bool ok = WriteBitmap(file.get(), head, img) && (st.st_size <= total || ::ftruncate(file.get(), total) == 0);
-    const bool ours = NameLeadsTo(name, file.get());
-    ok = file.Close() && ok;
-    // A picture cut short is of no use, and it may fill the disk: it goes.
-    if (!ok && ours) ::unlink(name.constData());
-    return ok;
+  const bool exists = ::fstatat(folder, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+  if (exists && S_ISDIR(st.st_mode)) return false;  // a folder cannot be replaced
+  if (exists && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_nlink == 1) {
+    Fd file = OpenChecked(folder, name, st, O_WRONLY);
+    if (file && ::fstat(file.get(), &st) == 0 && st.st_uid == ::geteuid() && st.st_nlink == 1) {
+      // Written over in place and cut to length after. It keeps its pages, which a
+      // truncation would give back only to take them again.
+      bool ok = WriteBitmap(file.get(), head, img) && (st.st_size <= total || ::ftruncate(file.get(), total) == 0);
+      const bool ours = NameLeadsTo(folder, name, file.get());
+      ok = file.Close() && ok;
+      // A picture cut short is of no use, and it may fill the disk: it goes.
+      if (!ok && ours) ::unlinkat(folder, name.constData(), 0);
+      return ok;
+    }
   }
   // Anything else under the name (nothing, a link, a hard link, a FIFO, a device,
-  // another user's file) is replaced, never written through.
-  if (file.get() >= 0) file.Close();
-  return ReplaceWithNewFile(name, head, img);
+  // another user's file) is replaced, never written through nor opened.
+  return ReplaceWithNewFile(folder, name, head, img);
 }
 
 QImage LoadBitmap(const QString& path) {
-  // A regular file only, never through a link, and never waiting on a FIFO.
-  Fd file(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  // A regular file only, checked before it is opened, never through a link, and never
+  // waiting.
+  const std::optional<Place> place = Walk(AT_FDCWD, QFile::encodeName(path), LastPart::Keep);
   struct stat st {};
-  if (file.get() < 0 || ::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) return QImage();
+  if (!place || ::fstatat(place->folder.get(), place->name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+      !S_ISREG(st.st_mode))
+    return QImage();
+  const Fd file = OpenChecked(place->folder.get(), place->name, st, O_RDONLY);
+  if (!file || ::fstat(file.get(), &st) != 0) return QImage();
   const qint64 size = st.st_size;
 
   uchar p[kHeaders];

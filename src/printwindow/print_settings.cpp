@@ -127,8 +127,8 @@ QByteArray JoinedLine(const std::array<QByteArray, PrintSettings::kFieldCount>& 
   return line + "\r\n";
 }
 
-// Splits up to limit bytes; a field that may go on past them is not counted.
-StoredSettings Split(const QByteArray& b, bool cut) {
+// Splits the bytes of a whole file.
+StoredSettings Split(const QByteArray& b) {
   StoredSettings out;
   const qsizetype len = b.size();
   qsizetype i = 0;
@@ -136,11 +136,9 @@ StoredSettings Split(const QByteArray& b, bool cut) {
   while (n < StoredSettings::kFieldCount && i < len) {
     const qsizetype start = i;
     qsizetype j = SkipBlanks(b, i);
-    bool open = false;
     if (j < len && b[j] == '"') {
       const qsizetype close = b.indexOf('"', j + 1);
       if (close < 0) {  // an unclosed quote takes the rest of the line
-        open = true;
         j = j + 1;
         while (j < len && !LineEnd(b[j])) ++j;
       } else {
@@ -150,8 +148,6 @@ StoredSettings Split(const QByteArray& b, bool cut) {
     } else {
       while (j < len && b[j] != ',' && !LineEnd(b[j])) ++j;
     }
-    // Cut short by the read limit: this field and the rest are unknown.
-    if (cut && (j >= len || open)) break;
     out.raw[n++] = b.mid(start, j - start);
     i = j;
     // One separator: a comma, or a line end (CR LF, CR or LF).
@@ -162,8 +158,7 @@ StoredSettings Split(const QByteArray& b, bool cut) {
     } else if (i < len && b[i] == '\n') ++i;
   }
   out.whole = n == StoredSettings::kFieldCount;
-  out.unreadable = cut && !out.whole;
-  if (out.whole && !cut) {
+  if (out.whole) {
     std::array<QByteArray, PrintSettings::kFieldCount> fields;
     for (int k = 0; k < PrintSettings::kFieldCount; ++k) fields[k] = *out.raw[k];
     out.normal = JoinedLine(fields) == b;
@@ -183,7 +178,7 @@ SettingValue ParseSettingField(const QByteArray& raw) {
   return ParseUnquoted(DecodeCp932(raw.mid(i)));
 }
 
-StoredSettings SplitSettingsFields(const QByteArray& fileBytes) { return Split(fileBytes, false); }
+StoredSettings SplitSettingsFields(const QByteArray& fileBytes) { return Split(fileBytes); }
 
 QString FormatSettingsLine(const PrintSettings& s) {
   QStringList parts;
@@ -205,14 +200,13 @@ StoredSettings ReadStoredSettings(const QString& dir) {
   out.read = true;
   CheckedFile f(PathIn(dir), O_RDONLY);
   if (f.failure() == FileFailure::Missing) return out;
-  // One byte past the limit tells a file that is cut.
+  // A file above the bound is neither loaded nor rewritten, whatever it starts with.
   QByteArray bytes;
-  const FileFailure read = f.ReadStart(kSettingsFileReadLimit, bytes);
-  if (read != FileFailure::None && read != FileFailure::TooLarge) {
+  if (f.ReadWhole(kSettingsFileReadLimit, bytes) != FileFailure::None) {
     out.unreadable = true;
     return out;
   }
-  out = Split(bytes, read == FileFailure::TooLarge);
+  out = Split(bytes);
   out.read = true;
   return out;
 }

@@ -40,7 +40,7 @@ struct StoredSettings {
   static constexpr int kFieldCount = 12;
   bool read = false;        // the file was looked at in this run (a missing file counts)
   bool whole = false;       // all twelve fields were read
-  bool unreadable = false;  // it exists but could not be read up to its twelfth field
+  bool unreadable = false;  // it exists but could not be read whole (or is above the bound)
                             // (an error, or longer than the program reads)
   bool normal = false;      // it is exactly its twelve fields, commas and CR LF
   // Each field as stored, between its separators (leading blanks, quotes and all);
@@ -91,7 +91,7 @@ static_assert(int(PrintSettings::kFieldCount) == StoredSettings::kFieldCount);
 // (name field off, "1999年3月 Wed", bold frame) and the default print font.
 SettingValue DesignSettingValue(int field);
 
-// The most of the settings file that is read; a longer file is read up to here.
+// The largest settings file read; a larger one is neither loaded nor rewritten.
 inline constexpr qsizetype kSettingsFileReadLimit = 16 << 20;
 
 // The file's one line (without CR LF) for the settings as they stand.

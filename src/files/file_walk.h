@@ -1,0 +1,80 @@
+#pragma once
+// The one way to a file, for every read and every write: the path is walked one part
+// at a time through folders held open, a link is followed by its text only where the
+// shared-folder rule lets it be followed, and the last part is opened without
+// following it, as the very file that was checked.
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include "files/unique_fd.h"
+
+namespace tk {
+
+// Why a file was refused: a failed call's errno, or what the file is where no errno
+// says it.
+struct Refusal {
+  int error = 0;
+  const char* what = nullptr;
+
+  static Refusal Errno(int error) { return {error, nullptr}; }
+  static Refusal Because(const char* what) { return {0, what}; }
+  QString Text() const;
+};
+
+// step + ": " + what was refused, as the saves tell it.
+QString RefusalReason(const char* step, const Refusal& why);
+
+// A name in a folder held open by a path-only descriptor.
+struct Place {
+  UniqueFd folder;
+  QByteArray name;
+};
+
+// What a walk does with the last part of a path: follows it where it is a link, as the
+// data files are followed, or leaves the name as it stands.
+enum class LastPart { Follow, Keep };
+
+// Where path leads from the folder start (AT_FDCWD for the current folder; an absolute
+// path starts at /): the folder of its last part, held open, and that part's name,
+// found as the system finds it, every link followed (up to the system's 40) by its
+// text whether what it names exists or not. In a sticky folder that others may write
+// (like /tmp) a link is followed only when it belongs to this user or to the folder's
+// owner, whatever the machine's own setting says. Empty, with *why set, when a link
+// loops, cannot be read or may not be followed, a folder on the way is missing, or
+// the path names a folder.
+std::optional<Place> Walk(int start, const QByteArray& path, LastPart last, Refusal* why = nullptr);
+
+// The folder path names (the current folder when empty), walked the same way; invalid
+// with *why set when it cannot be reached.
+UniqueFd WalkToFolder(int start, const QByteArray& path, Refusal* why = nullptr);
+
+bool SameFile(const struct stat& a, const struct stat& b);
+
+// Whether name in folder still is the file open at fd.
+bool NameLeadsTo(int folder, const QByteArray& name, int fd);
+
+// In a sticky folder that others may write, an entry is used only when it belongs to
+// this user or to the folder's owner (the system's protected_symlinks and
+// protected_regular rules).
+bool Trusted(int folder, const struct stat& entry);
+
+// Whether group is this process's effective group or one of its other groups.
+bool InGroup(gid_t group);
+
+// Why this user may not write over the existing entry name in folder, whose status is
+// st; none when it may. It must be a regular file the system lets this user write,
+// one it may use in a shared sticky folder, not immutable nor append-only; the
+// superuser, who passes every check, needs a mode that lets someone write it; and any
+// other user must be a member of its group, which a rewrite keeps.
+std::optional<Refusal> WriteRefusal(int folder, const QByteArray& name, const struct stat& st);
+
+// Opens the entry name in folder, which was checked to be the regular file st:
+// without following a link, without waiting, and only when the file opened is that
+// file. flags: O_RDONLY, O_WRONLY or O_RDWR, and nothing that makes a file.
+UniqueFd OpenChecked(int folder, const QByteArray& name, const struct stat& st, int flags, Refusal* why = nullptr);
+
+}  // namespace tk

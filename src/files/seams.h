@@ -1,0 +1,17 @@
+#pragma once
+// Moments inside the file layer at which a test may act, to make a race with another
+// user or another instance happen at a chosen point. Unset in the program.
+
+#include <functional>
+
+namespace tk::seams {
+
+// Runs after a file was checked and before it is opened or made: by a read, an
+// in-place write and a save.
+inline std::function<void()> afterCheck;
+
+inline void AfterCheck() {
+  if (afterCheck) afterCheck();
+}
+
+}  // namespace tk::seams
