@@ -17,6 +17,12 @@
 #include <fcntl.h>
 #include <functional>
 #include <grp.h>
+#include <iostream>
+#include <linux/fs.h>
+#include <sched.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <sys/syscall.h>
 #include <sys/file.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -26,6 +32,9 @@
 #include <unistd.h>
 
 #include "files/file_replace.h"
+#include "files/input_file.h"
+#include "files/seams.h"
+#include "holidays/holiday_tables.h"
 #include "holidays/holiday_editor.h"
 #include "printwindow/print_settings.h"
 #include "printwindow/print_window.h"
@@ -33,6 +42,7 @@
 #include "render/common/surfaces.h"
 #include "cramped_dir.h"
 #include "program_session.h"
+#include "syscall_faults.h"
 #include "test_support.h"
 
 namespace tk {
@@ -1023,6 +1033,429 @@ TEST(MovedFolders, ASaveEndsInTheFolderItChecked) {
     }
     EXPECT_TRUE(swappedMidSave) << "the save always ended before its folder was moved";
   }
+}
+
+// ---- one way to every file ------------------------------------------------------
+
+// Runs body in a forked child; its exit status, or -1 when it did not exit.
+int InChild(const std::function<int()>& body) {
+  const pid_t pid = ::fork();
+  if (pid == 0) ::_exit(body());
+  int status = -1;
+  if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+// Takes on a user's ids for good (a forked child): its uid, kWritersGroup as its group
+// and these other groups. The superuser's ids are kept for uid 0.
+bool BecomeUser(uid_t uid, std::vector<gid_t> groups = {}) {
+  if (uid == 0) return true;
+  return ::setgroups(groups.size(), groups.data()) == 0 && ::setgid(kWritersGroup) == 0 && ::setuid(uid) == 0;
+}
+
+// The file layer's moment between a check and the open, acted on for the life of this.
+struct AtTheCheck {
+  explicit AtTheCheck(std::function<void()> act) { seams::afterCheck = std::move(act); }
+  ~AtTheCheck() { seams::afterCheck = nullptr; }
+  AtTheCheck(const AtTheCheck&) = delete;
+  AtTheCheck& operator=(const AtTheCheck&) = delete;
+};
+
+// Does act with the superuser's effective ids, whatever user runs now.
+void AsSuperuser(const std::function<void()>& act) {
+  const uid_t uid = ::geteuid();
+  [[maybe_unused]] int r = ::seteuid(0);
+  act();
+  r = ::seteuid(uid);
+}
+
+// The editors' in-place write opens the very file it checked. A link another user
+// puts in its place between the check and the open (made to happen there through the
+// file layer's seam) is never written through, nor is a file made where it leads; a
+// link that was there at the check is followed as a save follows it.
+TEST(InPlaceWrites, ALinkPutInPlaceAfterTheCheckIsNotWrittenThrough) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can make files of other users";
+  struct Case {
+    const char* how;
+    bool fileAtCheck;  // the name holds the writer's own file at the check (else nothing)
+    uid_t linkOwner;   // 0: the writer
+    bool planted;      // the link is put there after the check (else it was there before)
+    bool toNewFile;    // the link names a file that is not there
+    bool written;
+  };
+  const Case cases[] = {
+      {"another user's link put over the file", true, kIntruder, true, false, false},
+      {"another user's dangling link put over the file", true, kIntruder, true, true, false},
+      {"another user's link put where nothing was", false, kIntruder, true, false, false},
+      {"another user's dangling link put where nothing was", false, kIntruder, true, true, false},
+      {"the writer's own link put there after the check", false, 0, true, false, false},
+      {"another user's link there at the check", false, kIntruder, false, false, false},
+      {"the writer's own link there at the check", false, 0, false, false, true},
+      {"the writer's own dangling link there at the check", false, 0, false, true, true},
+      {"the folder owner's link there at the check", false, kFolderOwner, false, false, true},
+  };
+  const QByteArray notes = "the writer's notes";
+  const HolidayRecord record = HolidayRecord::FromNumbers(2024, 5, 3);
+  for (uid_t writer : Writers()) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.how) + ", writer " + std::to_string(writer));
+      SharedFolders f(writer);
+      const QString target = c.toNewFile ? "home/new.dat" : "home/notes.txt";
+      if (!c.toNewFile) {
+        f.dir.Write(target, notes);
+        Own(f.dir.file(target), writer, 0644);
+      }
+      const QString file = f.dir.file("shared/Kyuzitsu.dat");
+      if (c.fileAtCheck) {
+        f.dir.Write("shared/Kyuzitsu.dat", Recs({"20241 1 "}));
+        Own(file, writer, 0644);
+      }
+      auto plant = [&] {
+        QFile::remove(file);
+        EXPECT_TRUE(QFile::link(f.dir.file(target), file));
+        Own(file, c.linkOwner ? c.linkOwner : writer);
+      };
+      if (!c.planted) plant();
+      const QStringList homeBefore = Tree(f.dir.file("home"));
+
+      bool refused = false;
+      {
+        AtTheCheck at([&] {
+          if (c.planted) AsSuperuser(plant);
+        });
+        AsUser as(writer);
+        ASSERT_TRUE(as.ok());
+        try {
+          WriteHolidayRecord(file, 1, record);
+        } catch (const HolidayFileError&) {
+          refused = true;
+        }
+      }
+      EXPECT_EQ(refused, !c.written);
+      EXPECT_TRUE(QFileInfo(file).isSymLink());
+      QStringList homeAfter = homeBefore;
+      if (c.written) {
+        EXPECT_EQ(f.dir.Read(target), c.toNewFile ? record.bytes : record.bytes + notes.mid(8));
+        if (c.toNewFile) homeAfter << "new.dat";
+        homeAfter.sort();
+      } else if (!c.toNewFile) {
+        EXPECT_EQ(f.dir.Read(target), notes);
+      }
+      EXPECT_EQ(Tree(f.dir.file("home")), homeAfter);
+    }
+  }
+}
+
+// Reads reach a file the same way: another user's link in a shared sticky folder is not
+// read, not even by the superuser; the reader's own link and the folder owner's are.
+// What is read is read through a descriptor that stays non-blocking.
+TEST(Reads, AnotherUsersLinkInASharedFolderIsNotRead) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can make files of other users";
+  struct Case {
+    uid_t linkOwner;
+    bool read;
+  };
+  const Case cases[] = {{kIntruder, false}, {0, true}, {kFolderOwner, true}};
+  const QByteArray secret = Recs({"20240101", "20241231"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE("a link of uid " + std::to_string(c.linkOwner));
+    SharedFolders f(0);
+    f.dir.Write("home/secret.dat", secret);
+    Own(f.dir.file("home/secret.dat"), 0, 0600);
+    const QString link = f.dir.file("shared/Kyuzitsu.dat");
+    ASSERT_TRUE(QFile::link(f.dir.file("home/secret.dat"), link));
+    Own(link, c.linkOwner);
+
+    const InputBytes in = ReadInputFile(link, 1000);
+    EXPECT_EQ(in.failure, c.read ? FileFailure::None : FileFailure::Error);
+    EXPECT_EQ(in.bytes, c.read ? secret : QByteArray());
+    CheckedFile open(link, O_RDONLY);
+    ASSERT_EQ(open.ok(), c.read);
+    if (c.read) {
+      EXPECT_NE(::fcntl(open.fd(), F_GETFL) & O_NONBLOCK, 0);
+    } else {
+      EXPECT_EQ(open.fd(), -1);
+    }
+
+    // The special-holiday editor in that folder lists the file's lines or none.
+    const QString cwd = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(f.dir.file("shared")));
+    ShownEditor shown(HolidayListKind::Special);
+    shown.editor.OpenFromMainWindow();
+    EXPECT_EQ(shown.editor.list()->count(), c.read ? 2 : 0);
+    EXPECT_EQ(shown.dialogs.shown.size(), c.read ? 0u : 1u);
+    ASSERT_TRUE(QDir::setCurrent(cwd));
+  }
+}
+
+// The tool's start-up clean-up reaches its folder the same way: when the folder named
+// is another user's link in a shared folder, nothing is removed where it leads.
+TEST(SharedFolders, TheToolsCleanUpDoesNotGoThroughAnotherUsersFolderLink) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can make files of other users";
+  const QString leftover = "home/.Saizitsu.dat.tekarimo-Ab12Cd";
+  for (uid_t linkOwner : {kIntruder, uid_t(0)}) {
+    for (bool tool : {false, true}) {
+      SCOPED_TRACE(std::string(tool ? "tekarimo-saizitsu" : "RemoveStrayTempFiles") + ", link of uid " +
+                   std::to_string(linkOwner));
+      SharedFolders f(0);
+      f.dir.Write(leftover, "the user's own leftover");
+      ASSERT_TRUE(QFile::link(f.dir.file("home"), f.dir.file("shared/work")));
+      Own(f.dir.file("shared/work"), linkOwner);
+      const bool followed = linkOwner == 0;
+      if (tool) {
+        const ToolRun run = RunSaizitsuTool(f.dir.file("shared/work"));
+        EXPECT_EQ(run.exitCode, followed ? 0 : 1) << run.err.toStdString();
+        EXPECT_EQ(f.dir.Exists("home/Saizitsu.dat"), followed);
+      } else {
+        EXPECT_EQ(RemoveStrayTempFiles(f.dir.file("shared/work"), {"Saizitsu.dat"}), followed ? 1 : 0);
+      }
+      EXPECT_EQ(f.dir.Exists(leftover), !followed);
+    }
+  }
+}
+
+// A save keeps the file's group and owner or does not happen: an owner who is not a
+// member of the file's group is refused (before anything is drawn, too), and so is the
+// superuser where the system does not let it give the file back to its owner (a
+// network folder that maps it to nobody). The file stays as it was.
+TEST(Ownership, ASaveThatCannotKeepTheGroupOrOwnerIsRefused) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can run a save as another user";
+  struct Case {
+    const char* how;
+    uid_t writer;
+    bool chownFails;
+    bool knownBefore;  // MayReplace refuses it already
+  };
+  const Case cases[] = {
+      {"an owner outside the file's group", kWriter, false, true},
+      {"the superuser whose fchown fails", 0, true, false},
+  };
+  const Owner before{kWriter, 4343, 0640};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    test::WorkDir dir;
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+    dir.Write("Formdata.dat", "old");
+    const QString path = dir.file("Formdata.dat");
+    GiveTo(path, before);
+    const int status = InChild([&] {
+      if (!BecomeUser(c.writer)) return 10;
+      if (c.chownFails && !test::FailSystemCalls({{__NR_fchown, EPERM}, {__NR_fchownat, EPERM}})) return 11;
+      if (MayReplace(path) == c.knownBefore) return 12;
+      QString why;
+      if (ReplaceFileContents(path, "new", &why)) return 0;
+      return why.startsWith(c.knownBefore ? "open: " : "fchown: ") ? 1 : 13;
+    });
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(dir.Read("Formdata.dat"), "old");
+    EXPECT_EQ(OwnerOf(path), before);
+    EXPECT_EQ(dir.Entries(), QStringList({"Formdata.dat"}));
+  }
+}
+
+// An attribute that cannot be carried over fails the save, with the old file kept: a
+// write of it that fails, or a group writer of a write-only file, who may not read the
+// file's user attributes. Such a writer saves a file without them.
+TEST(AccessLists, AnAttributeThatCannotBeCarriedFailsTheSave) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can run a save as another user";
+  struct Case {
+    const char* how;
+    uid_t writer;
+    std::vector<gid_t> groups;  // the writer's other groups
+    Owner before;
+    bool attribute;    // the file has a user attribute
+    bool writeFails;   // writing an attribute fails (EIO)
+    bool saved;
+    Owner after;
+  };
+  const Case cases[] = {
+      {"its owner, the attribute's write failing", kWriter, {}, {kWriter, kWritersGroup, 0640}, true, true, false,
+       {kWriter, kWritersGroup, 0640}},
+      {"the superuser, the attribute's write failing", 0, {}, {kWriter, kWritersGroup, 0640}, true, true, false,
+       {kWriter, kWritersGroup, 0640}},
+      {"a group writer of a write-only file with an attribute", kWriter, {4343}, {kIntruder, 4343, 0620}, true,
+       false, false, {kIntruder, 4343, 0620}},
+      {"a group writer of a write-only file without one", kWriter, {4343}, {kIntruder, 4343, 0620}, false, false,
+       true, {kWriter, 4343, 0620}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    test::WorkDir dir;
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+    dir.Write("Formdata.dat", "old");
+    const QString path = dir.file("Formdata.dat");
+    GiveTo(path, c.before);
+    if (c.attribute && ::setxattr(QFile::encodeName(path).constData(), "user.tekarimo.note", "kept", 4, 0) != 0)
+      GTEST_SKIP() << "no user attributes on this file system: " << std::strerror(errno);
+    const int status = InChild([&] {
+      if (!BecomeUser(c.writer, c.groups)) return 10;
+      if (c.writeFails && !test::FailSystemCalls({{__NR_fsetxattr, EIO}})) return 11;
+      QString why;
+      if (ReplaceFileContents(path, "new", &why)) return 0;
+      return why.startsWith("xattr: ") ? 1 : 12;
+    });
+    EXPECT_EQ(status, c.saved ? 0 : 1);
+    EXPECT_EQ(dir.Read("Formdata.dat"), c.saved ? "new" : "old");
+    EXPECT_EQ(OwnerOf(path), c.after);
+    if (c.attribute) {
+      EXPECT_EQ(Attribute(path, "user.tekarimo.note"), "kept");
+    }
+    EXPECT_EQ(dir.Entries(), QStringList({"Formdata.dat"}));
+  }
+}
+
+// Where the system has no locks to give, a save goes on without one.
+TEST(NoLocks, ASaveGoesOnWithoutThem) {
+  for (int error : {ENOLCK, EOPNOTSUPP}) {
+    for (bool exists : {true, false}) {
+      SCOPED_TRACE(std::string(std::strerror(error)) + (exists ? ", replaced" : ", made"));
+      test::WorkDir dir;
+      if (exists) dir.Write("Formdata.dat", "old");
+      const QString path = dir.file("Formdata.dat");
+      const int status = InChild([&] {
+        if (!test::FailSystemCalls({{__NR_flock, error}})) return 10;
+        QString why;
+        return ReplaceFileContents(path, "new", &why) ? 0 : 1;
+      });
+      EXPECT_EQ(status, 0);
+      EXPECT_EQ(dir.Read("Formdata.dat"), "new");
+      EXPECT_EQ(dir.Entries(), QStringList({"Formdata.dat"}));
+    }
+  }
+}
+
+// What a killed print or guide run left beside its file goes at the next save to that
+// name; a save still being written (its temporary file locked) is left alone.
+TEST(StrayTempFiles, ASaveClearsWhatAKilledSaveOfItsFileLeft) {
+  struct Way {
+    const char* how;
+    QString file;
+    std::function<bool(const test::WorkDir&)> save;
+  };
+  const Way ways[] = {
+      {"a print to a file", "calendar.pdf",
+       [](const test::WorkDir& dir) {
+         test::Rig rig(dir.file("calendar.pdf"));
+         test::ThreeMonthState(rig.state);
+         return RunPrinterJob(rig.c(), {test::PageAfterGrids});
+       }},
+      {"the guide tool", "GUIDE.bmp",
+       [](const test::WorkDir& dir) {
+         QProcess tool;
+         tool.setWorkingDirectory(dir.path());
+         tool.start(QStringLiteral(TEKARIMO_GUIDE_TOOL), {QStringLiteral("GUIDE.bmp")});
+         return tool.waitForFinished(60000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+       }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.how);
+    test::WorkDir dir;
+    const QString left = "." + way.file + ".tekarimo-Left01", live = "." + way.file + ".tekarimo-Live01";
+    const QString other = ".other.pdf.tekarimo-Left01";
+    dir.Write(left, "left by a killed run");
+    dir.Write(live, "being written");
+    dir.Write(other, "another file's");
+    const int fd = ::open(QFile::encodeName(dir.file(live)).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    EXPECT_TRUE(way.save(dir));
+    ::close(fd);
+    EXPECT_FALSE(dir.Exists(left));
+    QStringList expected{way.file, live, other};
+    expected.sort();
+    EXPECT_EQ(dir.Entries(), expected);
+  }
+}
+
+// Sets or clears an inode flag (immutable, append-only) where the file system has them.
+bool SetInodeFlag(const QString& path, int flag, bool on) {
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  int flags = 0;
+  bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  flags = on ? flags | flag : flags & ~flag;
+  ok = ok && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  ::close(fd);
+  return ok;
+}
+
+// A refused save says what the file is: not a regular file, immutable, append-only, on
+// a read-only file system; and the tool tells it too.
+TEST(Refusals, TellWhatTheFileIs) {
+  const QString notRegular = "open: not a regular file";
+  struct Case {
+    const char* how;
+    std::function<bool(const test::WorkDir&)> make;  // false: not possible here
+    std::function<void(const test::WorkDir&)> undo;
+    QString told;
+  };
+  const int immutable = FS_IMMUTABLE_FL, appendOnly = FS_APPEND_FL;
+  const Case cases[] = {
+      {"a FIFO", [](const test::WorkDir& d) { return ::mkfifo(QFile::encodeName(d.file("Saizitsu.dat")), 0600) == 0; },
+       nullptr, notRegular},
+      {"a folder", [](const test::WorkDir& d) { return QDir(d.path()).mkdir("Saizitsu.dat"); }, nullptr, notRegular},
+      {"a link to a device", [](const test::WorkDir& d) { return QFile::link("/dev/null", d.file("Saizitsu.dat")); },
+       nullptr, notRegular},
+      {"an immutable file",
+       [=](const test::WorkDir& d) {
+         d.Write("Saizitsu.dat", kOldHolidays);
+         return SetInodeFlag(d.file("Saizitsu.dat"), immutable, true);
+       },
+       [=](const test::WorkDir& d) { SetInodeFlag(d.file("Saizitsu.dat"), immutable, false); },
+       "open: the file is immutable"},
+      {"an append-only file",
+       [=](const test::WorkDir& d) {
+         d.Write("Saizitsu.dat", kOldHolidays);
+         return SetInodeFlag(d.file("Saizitsu.dat"), appendOnly, true);
+       },
+       [=](const test::WorkDir& d) { SetInodeFlag(d.file("Saizitsu.dat"), appendOnly, false); },
+       "open: the file is append-only"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    test::WorkDir dir;
+    if (!c.make(dir)) {
+      std::cout << "skipped, not possible here: " << c.how << "\n";
+      continue;
+    }
+    const QStringList before = Tree(dir.path());
+    QString why;
+    EXPECT_FALSE(MayReplace(dir.file("Saizitsu.dat")));
+    EXPECT_FALSE(ReplaceFileContents(dir.file("Saizitsu.dat"), "new", &why));
+    EXPECT_EQ(why, c.told);
+    const ToolRun run = RunSaizitsuTool(dir.path());
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.endsWith("(" + c.told.toUtf8() + ")\n")) << run.err.toStdString();
+    EXPECT_EQ(Tree(dir.path()), before);
+    if (c.undo) c.undo(dir);
+  }
+
+  // A read-only file system, in a mount of a child's own.
+  test::WorkDir dir;
+  dir.Write("Saizitsu.dat", "");
+  const QString expected = "open: " + QString::fromLocal8Bit(std::strerror(EROFS));
+  const QString folder = dir.file("ro");
+  ASSERT_TRUE(QDir(dir.path()).mkdir("ro"));
+  const int status = InChild([&] {
+    const QByteArray at = QFile::encodeName(folder);
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("tmpfs", at.constData(), "tmpfs", 0, "size=64k") != 0)
+      return 20;
+    QFile made(folder + "/Saizitsu.dat");
+    if (!made.open(QIODevice::WriteOnly) || made.write(kOldHolidays) != kOldHolidays.size()) return 21;
+    made.close();
+    if (::mount(nullptr, at.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) return 22;
+    QString why;
+    if (ReplaceFileContents(folder + "/Saizitsu.dat", "new", &why)) return 0;
+    if (why != expected) return 1;
+    QFile kept(folder + "/Saizitsu.dat");
+    return kept.open(QIODevice::ReadOnly) && kept.readAll() == kOldHolidays ? 2 : 3;
+  });
+  if (status >= 20) {
+    std::cout << "skipped, no mount here (" << status << "): a read-only file system\n";
+    return;
+  }
+  EXPECT_EQ(status, 2);
 }
 
 }  // namespace

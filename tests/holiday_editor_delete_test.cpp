@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QLineEdit>
 #include <QListWidget>
 #include <functional>
 #include <memory>
@@ -93,6 +94,59 @@ TEST(HolidayEditorDelete, AFailedWriteKeepsTheLineAndTheRecord) {
       EXPECT_EQ(Lines(editor), QStringList({beforeLines[0]}));
       EXPECT_EQ(Lines(editor), LinesOfFile(file));
     }
+  }
+}
+
+// Another instance changed the file since the list was filled: an add or a delete that
+// is refused leaves the list showing what the file holds now, not the stale lines.
+TEST(HolidayEditorDelete, ARefusedAddOrDeleteShowsWhatTheFileHolds) {
+  const QByteArray listed = Recs({"20245 3 ", "20241 1 ", "202411 3"});
+  struct Case {
+    const char* how;
+    QByteArray changedTo;  // what the other instance left
+    bool readOnly;         // and whether it made the file read-only (mode 0444)
+    std::function<void(HolidayEditor&)> act;
+  };
+  const Case cases[] = {
+      {"a delete of a record the file no longer holds", Recs({"20245 3 "}), false,
+       [](HolidayEditor& e) {
+         e.list()->setCurrentRow(2);
+         e.DeleteHighlighted();
+       }},
+      {"a delete the file refuses", Recs({"20245 3 ", "20241 1 ", "202411 3", "20242 11"}), true,
+       [](HolidayEditor& e) {
+         e.list()->setCurrentRow(0);
+         e.DeleteHighlighted();
+       }},
+      {"an add the file refuses", Recs({"20245 3 ", "        ", "202411 3", "20242 11"}), true,
+       [](HolidayEditor& e) {
+         e.yearBox()->setText("2024");
+         e.monthBox()->setText("12");
+         e.dayBox()->setText("31");
+         e.ConfirmEntry();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    test::WorkDir dir;
+    const QString name = HolidayFileName(HolidayListKind::Special);
+    dir.Write(name, listed);
+    HolidayTables tables;
+    ScriptedDialogs dialogs;
+    HolidayEditor editor(HolidayListKind::Special, tables, dialogs);
+    editor.show();
+    editor.FillHolidayList();
+    ASSERT_EQ(Lines(editor).size(), 3);
+
+    dir.Write(name, c.changedTo);
+    if (c.readOnly) {
+      ASSERT_TRUE(QFile::setPermissions(dir.file(name), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    }
+    c.act(editor);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text, "エラーです(原因=不正な休日設定など)");
+    EXPECT_EQ(dir.Read(name), c.changedTo);
+    EXPECT_EQ(Lines(editor), LinesOfFile(dir.file(name)));
   }
 }
 

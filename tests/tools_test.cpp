@@ -144,6 +144,10 @@ TEST(ToolCalls, HelpAndWrongCallsAnswerAndWriteNothing) {
       {kSaizitsu, {"-\x1b]0;title\x07"}, 2, "unknown option -\\x1b]0;title\\x07"},
       {kSaizitsu, {"a", "b"}, 2, "too many arguments"},
       {kSaizitsu, {"--", "-x", "--quiet"}, 2, "too many arguments"},  // an operand after "--"
+      // An empty operand (an unset "$DIR") names no folder, not the current one.
+      {kSaizitsu, {""}, 2, "empty argument"},
+      {kSaizitsu, {"--quiet", "--", ""}, 2, "empty argument"},
+      {kGuide, {""}, 2, "empty argument"},
       {kGuide, {}, 2, "missing argument"},
       {kGuide, {"--"}, 2, "missing argument"},
       {kGuide, {"--help"}, 0, nullptr},
