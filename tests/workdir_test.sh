@@ -4,8 +4,13 @@
 # clean environment and the sandbox's cwd/ as the current folder.
 # Usage: workdir_test.sh PATH/TO/scripts/workdir PATH/TO/data
 set -uo pipefail
-workdir="$1"
-data="$2"
+unset CDPATH
+# Folders the cases make are checked as folders above the working folder: none may be
+# group- or other-writable by chance.
+umask 022
+# The cases run in folders of their own.
+workdir="$(realpath -- "$1")"
+data="$(realpath -- "$2")"
 # The locale the suite runs under reaches the script too.
 locale_env=()
 for v in LANG LC_ALL LOCPATH; do
@@ -44,6 +49,33 @@ seeded_changed() {
 }
 # The user's own link in place of a seeded file: kept, and nothing written through it.
 own_link_inside() { mkdir -m 0700 -- "$1/f" && ln -s -- "$1/nowhere" "$1/f/GUIDE.bmp"; }
+# A folder up with mode $2, given to uid 4242 unless $3 is -; with $4 "w", the working
+# folder up/w in it already, and with $4 "link", a link up/f to the user's own folder.
+above() {
+  mkdir -- "$1/up" || return
+  case "${4:-}" in
+    w) mkdir -m 0700 -- "$1/up/w" ;;
+    link) mkdir -m 0700 -- "$1/real" && ln -s -- "$1/real" "$1/up/f" ;;
+  esac || return
+  chmod "$2" -- "$1/up" && { [ "$3" = - ] || chown 4242:4242 -- "$1/up"; }
+}
+# Links to the folder up/w in an other-writable folder: f by its full path, in/f by
+# "../up/w".
+link_to_open() {
+  above "$1" 0777 - w && ln -s -- "$1/up/w" "$1/f" &&
+    mkdir -m 0700 -- "$1/in" && ln -s -- ../up/w "$1/in/f"
+}
+# The working folder f holding entries of uid 4242: links (to nowhere) when $2 is
+# "link", else files, under the names that follow.
+theirs_inside() {
+  local at="$1/f" kind="$2" n
+  shift 2
+  mkdir -m 0700 -- "$at" || return
+  for n in "$@"; do
+    if [ "$kind" = link ]; then ln -s -- "$at/nowhere" "$at/$n"; else printf 'theirs\n' >"$at/$n"; fi &&
+      chown -h 4242:4242 -- "$at/$n" || return
+  done
+}
 
 # Every entry below the sandbox, one a line; with times when $2 is "times".
 snapshot() {
@@ -87,7 +119,7 @@ run_workdir() {
 skipped=0
 needs_root() {
   if [ "$1" = root ] && [ "$(id -u)" -ne 0 ]; then
-    printf 'SKIP %s: needs root to give a folder to uid 4242\n' "$name"
+    printf 'SKIP %s: needs root to give entries to uid 4242\n' "$name"
     skipped=$((skipped + 1))
     return 0
   fi
@@ -152,9 +184,11 @@ spaces in the path                      | none            | TEKARIMO_HOME=@S@/my
 own folder kept with its mode           | folder 0750     | TEKARIMO_HOME=@S@/f                     | @S@/f                          | -
 link to an own folder                   | link_to_own     | TEKARIMO_HOME=@S@/f                     | @S@/real                       | -
 own link in place of a data file        | own_link_inside | TEKARIMO_HOME=@S@/f                     | @S@/f                          | GUIDE.bmp
+in the user's (or root's) sticky folder | above 1777 -    | TEKARIMO_HOME=@S@/up/w                  | @S@/up/w                       | -
 CASES
 
-# Cases refused: name | set-up | environment | words of the message | "root" when needed.
+# Cases refused: name | set-up | environment | words of the message (several parts
+# joined by " && ") | "root" when needed.
 # Each: exit 1, nothing on stdout, and nothing in the sandbox made or changed.
 while IFS='|' read -r name setup environment message needs; do
   name="$(trim "$name")"
@@ -167,7 +201,9 @@ while IFS='|' read -r name setup environment message needs; do
   run_workdir
   [ "$status" -eq 1 ] || fail "exit $status, not 1"
   [ ! -s "$sb.out" ] || fail "printed $(cat -- "$sb.out")"
-  grep -qF -- "$message" "$sb.err" || fail "no \"$message\" in: $(cat -- "$sb.err")"
+  while IFS= read -r words; do
+    grep -qF -- "$words" "$sb.err" || fail "no \"$words\" in: $(cat -- "$sb.err")"
+  done <<<"${message// && /$'\n'}"
   snapshot "$sb" times >"$sb.after"
   cmp -s -- "$sb.before" "$sb.after" ||
     fail "changed: $(diff -- "$sb.before" "$sb.after")"
@@ -183,6 +219,17 @@ a link that leads nowhere         | dangling_link  | TEKARIMO_HOME=@S@/f        
 no HOME and nothing else          | none           |                                      | HOME is not set     | -
 no HOME, relative XDG_DATA_HOME   | none           | XDG_DATA_HOME=rel                    | HOME is not set     | -
 relative HOME                     | none           | HOME=home                            | HOME is not an absolute path | -
+new folder in an open folder      | above 0777 -   | TEKARIMO_HOME=@S@/up/w/new           | the folder @S@/up above the working folder may be written by others than you (mode 0777) | -
+folder in a group-writable folder | above 0770 - w | TEKARIMO_HOME=@S@/up/w               | the folder @S@/up above the working folder may be written by others than you (mode 0770) && chmod go-w -- @S@/up | -
+new folder in another user's open folder | above 0777 4242 | TEKARIMO_HOME=@S@/up/w/new   | the folder @S@/up above the working folder belongs to | root
+folder in another user's open folder | above 0777 4242 w | TEKARIMO_HOME=@S@/up/w          | the folder @S@/up above the working folder belongs to | root
+folder in another user's folder   | above 0755 4242 w | TEKARIMO_HOME=@S@/up/w            | the folder @S@/up above the working folder belongs to | root
+folder in another user's sticky folder | above 1777 4242 w | TEKARIMO_HOME=@S@/up/w       | the folder @S@/up above the working folder belongs to | root
+link to a folder in an open folder | link_to_open  | TEKARIMO_HOME=@S@/f                  | the folder @S@/up above the working folder may be written | -
+relative link to a folder in an open folder | link_to_open | TEKARIMO_HOME=@S@/in/f         | the folder @S@/up above the working folder may be written | -
+link in an open folder to an own folder | above 0777 - link | TEKARIMO_HOME=@S@/up/f        | the folder @S@/up above the working folder may be written | -
+another user's link under a data name | theirs_inside link Saizitsu.dat | TEKARIMO_HOME=@S@/f | holds the program's files of another user && Saizitsu.dat belongs to | root
+another user's files, a temporary one too | theirs_inside file Formdata.dat .Kyuzitsu.dat.tekarimo-a1B2c3 Form7Pic.jpg | TEKARIMO_HOME=@S@/f | Formdata.dat belongs to && .Kyuzitsu.dat.tekarimo-a1B2c3 belongs to && Form7Pic.jpg belongs to | root
 CASES
 
 if [ "$failures" -ne 0 ]; then

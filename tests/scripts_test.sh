@@ -1,0 +1,146 @@
+#!/usr/bin/env bash
+# The scripts around the build, without a build. Each case runs copies of the scripts in
+# a tree of its own, where what they call is a stand-in: scripts/deps and scripts/build
+# for scripts/run (its scripts/build changes the working folder between the check and
+# the start, and its build/tekarimo notes where it started); cmake, ctest, dpkg-query
+# and the like for the others (they note where they ran, and cmake fails, so that no
+# script goes further than its first build step).
+# Usage: scripts_test.sh PATH/TO/SOURCE
+set -uo pipefail
+unset CDPATH
+umask 022
+src="$(realpath -- "$1")"
+
+tmp="$(mktemp -d)"
+trap 'rm -rf -- "$tmp"' EXIT
+tmp="$(cd -P -- "$tmp" && pwd -P)"
+failures=0
+fail() {
+  printf 'FAIL %s: %s\n' "$name" "$*" >&2
+  failures=$((failures + 1))
+}
+trim() {
+  local s="$1"
+  s="${s#"${s%%[![:space:]]*}"}"
+  printf '%s' "${s%"${s##*[![:space:]]}"}"
+}
+# $1 made an executable script with the lines that follow.
+script() {
+  local to="$1"
+  shift
+  mkdir -p -- "$(dirname -- "$to")" && printf '%s\n' "$@" >"$to" && chmod 0755 -- "$to"
+}
+cases=0
+skipped=0
+
+# scripts/run, with the working folder @W@ changed by its scripts/build: name | what
+# changes it (@S@: the sandbox) | words of the refusal, - when the program starts |
+# "root" when needed. A refusal: exit 1 and the program not started.
+while IFS='|' read -r name change refusal needs; do
+  name="$(trim "$name")"
+  { [ -z "$name" ] || [[ "$name" == \#* ]]; } && continue
+  if [ "$(trim "$needs")" = root ] && [ "$(id -u)" -ne 0 ]; then
+    printf 'SKIP %s: needs root to give entries to uid 4242\n' "$name"
+    skipped=$((skipped + 1))
+    continue
+  fi
+  cases=$((cases + 1))
+  sb="$tmp/run$cases"
+  work="$sb/up/w"
+  change="$(trim "$change")"
+  change="${change//@W@/$work}"
+  change="${change//@S@/$sb}"
+  refusal="$(trim "$refusal")"
+  refusal="${refusal//@S@/$sb}"
+  if ! { mkdir -p -- "$sb/tree/scripts" "$sb/up" &&
+    cp -p -- "$src/scripts/run" "$src/scripts/workdir" "$sb/tree/scripts/" &&
+    cp -R -- "$src/data" "$sb/tree/data" &&
+    script "$sb/tree/scripts/deps" '#!/bin/sh' 'exit 0' &&
+    script "$sb/tree/scripts/build" '#!/usr/bin/env bash' 'set -e' "$change" &&
+    script "$sb/tree/build/tekarimo" '#!/bin/sh' "pwd -P >$(printf '%q' "$sb/started")"; }; then
+    fail "set-up failed"
+    continue
+  fi
+  (cd "$sb" && exec timeout 60 env -i PATH="$PATH" HOME="$sb" TEKARIMO_HOME="$work" \
+    "$sb/tree/scripts/run") </dev/null >"$sb.out" 2>"$sb.err"
+  status=$?
+  if [ "$refusal" = - ]; then
+    [ "$status" -eq 0 ] || fail "exit $status: $(cat -- "$sb.err")"
+    [ "$(cat -- "$sb/started" 2>/dev/null)" = "$work" ] ||
+      fail "the program did not start in $work"
+    grep -qxF -- "Working folder: $work" "$sb.out" || fail "printed $(cat -- "$sb.out")"
+  else
+    [ "$status" -eq 1 ] || fail "exit $status, not 1"
+    [ ! -e "$sb/started" ] || fail "the program started in $(cat -- "$sb/started")"
+    grep -qF -- "$refusal" "$sb.err" || fail "no \"$refusal\" in: $(cat -- "$sb.err")"
+  fi
+done <<'CASES'
+nothing changed                       | :                                        | -
+folder replaced by a new one          | mv -- @W@ @W@.old && mkdir -m 0700 -- @W@ | is not the folder that was checked
+folder replaced by a link to another  | mv -- @W@ @W@.old && mkdir -m 0700 -- @S@/other && ln -s -- @S@/other @W@ | is not the folder that was checked
+folder removed                        | rm -rf -- @W@                            | cannot enter the working folder
+folder given to another user          | chown 4242 -- @W@                        | belongs to                  | root
+folder opened to others               | chmod 0777 -- @W@                        | may be written by others than you (mode 0777)
+folder above opened to others         | chmod 0777 -- @S@/up                     | the folder @S@/up above the working folder may be written
+another user's link dropped in        | ln -s /nowhere @W@/.Formdata.dat.tekarimo-Zz9Yy8 && chown -h 4242 -- @W@/.Formdata.dat.tekarimo-Zz9Yy8 | .Formdata.dat.tekarimo-Zz9Yy8 belongs to | root
+CASES
+
+# Every script called by a relative path from a copy of the tree, with CDPATH leading
+# to a look-alike tree whose scripts, were any of them run, leave a mark, and whose
+# data/ differs. name | command | what must have happened, and only in the copy: the
+# stand-ins that ran there, and "data" for a working folder seeded from its data/.
+real="$tmp/tree"
+look="$tmp/look"
+log="$tmp/ran"
+mark="$tmp/look-alike-ran"
+mkdir -p -- "$real" "$look/data" "$tmp/bin"
+cp -pR -- "$src/scripts" "$src/.ci" "$src/data" "$real/"
+for s in scripts/build scripts/test scripts/fuzz scripts/deps scripts/run scripts/workdir .ci/run; do
+  script "$look/$s" '#!/bin/sh' "echo \"\$0\" >>$(printf '%q' "$mark")" 'exit 1'
+done
+for f in "$src"/data/*; do echo look-alike >"$look/data/${f##*/}"; done
+for c in cmake ctest apt-get dpkg-query sudo localedef locale; do
+  answer='exit 1'
+  [ "$c" != dpkg-query ] || answer="echo 'install ok installed'"
+  script "$tmp/bin/$c" '#!/bin/sh' "echo \"$c \$(pwd -P)\" >>$(printf '%q' "$log")" "$answer"
+done
+
+while IFS='|' read -r name command expected; do
+  name="$(trim "$name")"
+  { [ -z "$name" ] || [[ "$name" == \#* ]]; } && continue
+  cases=$((cases + 1))
+  sb="$tmp/cdpath$cases"
+  mkdir -p -- "$sb"
+  rm -f -- "$log" "$mark"
+  read -ra command <<<"$command"
+  (cd "$real" && exec timeout 60 env -i PATH="$tmp/bin:$PATH" HOME="$sb" \
+    TEKARIMO_HOME="$sb/work" CDPATH="$look" "${command[@]}") </dev/null >"$sb.out" 2>"$sb.err"
+  [ ! -e "$mark" ] || fail "ran the look-alike's $(tr '\n' ' ' <"$mark")"
+  if [ -e "$log" ]; then
+    while read -r what where; do
+      [ "$where" = "$real" ] || fail "ran $what in $where"
+    done <"$log"
+  fi
+  for e in $expected; do
+    if [ "$e" = data ]; then
+      cmp -s -- "$src/data/Saizitsu.dat" "$sb/work/Saizitsu.dat" ||
+        fail "the working folder is not seeded from the tree's data/"
+    else
+      grep -q "^$e " "$log" 2>/dev/null || fail "$e did not run: $(cat -- "$sb.err")"
+    fi
+  done
+done <<'CASES'
+scripts/build   | scripts/build   | cmake
+scripts/test    | scripts/test    | dpkg-query cmake
+scripts/fuzz    | scripts/fuzz 1  | dpkg-query cmake
+scripts/deps    | scripts/deps    | dpkg-query
+scripts/run     | scripts/run     | data dpkg-query cmake
+scripts/workdir | scripts/workdir | data
+.ci/run         | .ci/run         | dpkg-query cmake
+CASES
+
+if [ "$failures" -ne 0 ]; then
+  echo "scripts_test: $failures failures" >&2
+  exit 1
+fi
+echo "scripts_test: $cases cases passed, $skipped skipped"
