@@ -16,6 +16,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <optional>
 #include <grp.h>
 #include <iostream>
 #include <linux/fs.h>
@@ -24,6 +25,7 @@
 #include <sys/mount.h>
 #include <sys/syscall.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -465,6 +467,9 @@ TEST(Ownership, AWriterWhoIsNotTheOwnerKeepsTheGroupOrIsRefused) {
   const Case cases[] = {
       {"writes through the group", {4242, 4343, 0664}, true, true, {writer, 4343, 0664}},
       {"writes as anyone may", {4242, 4343, 0646}, false, false, {4242, 4343, 0646}},
+      // A member of the group the system does not let write it, in a folder anyone may
+      // write: only the system's own check refuses it.
+      {"may not write it at all", {4242, 4343, 0644}, true, false, {4242, 4343, 0644}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);
@@ -515,21 +520,39 @@ TEST(StrayTempFiles, ALockedTemporaryFileIsKept) {
   EXPECT_FALSE(dir.Exists(locked));
 }
 
+// Whether a temporary file of file stands in dir, locked by the save writing it.
+bool LockedTempFileIn(const test::WorkDir& dir, const QString& file) {
+  for (const QString& name : QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+    if (!IsTempFileOf(name, file)) continue;
+    const int fd = ::open(QFile::encodeName(dir.file(name)).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    const bool locked = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    if (locked) return true;
+  }
+  return false;
+}
+
 // Another instance cleaning up again and again while a large save is written never
-// takes that save's temporary file away.
+// takes that save's temporary file away: from the moment it is locked to the rename, it
+// stays. (The moment between its making and its locking is the next test's.)
 TEST(StrayTempFiles, ACleanUpDuringASaveLeavesTheSave) {
   test::WorkDir dir;
   dir.Write("Formdata.dat", "old");
   const QByteArray bytes(qsizetype(48) << 20, 's');
-  bool seen = false;
-  for (int attempt = 0; attempt < 3 && !seen; ++attempt) {
+  bool keptThroughACleanUp = false;
+  for (int attempt = 0; attempt < 4 && !keptThroughACleanUp; ++attempt) {
     const pid_t pid = ::fork();
     if (pid == 0) ::_exit(ReplaceFileContents(dir.file("Formdata.dat"), bytes) ? 0 : 1);
     int removed = 0, status = -1;
+    bool locked = false;
     while (::waitpid(pid, &status, WNOHANG) == 0) {
-      for (const QString& name : QDir(dir.path()).entryList(QDir::Files | QDir::Hidden))
-        seen = seen || IsTempFileOf(name, "Formdata.dat");
+      if (!locked) {
+        locked = LockedTempFileIn(dir, "Formdata.dat");
+        continue;
+      }
       removed += RemoveStrayTempFiles(dir.path(), {"Formdata.dat"});
+      keptThroughACleanUp = keptThroughACleanUp || LockedTempFileIn(dir, "Formdata.dat");
     }
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
@@ -538,7 +561,55 @@ TEST(StrayTempFiles, ACleanUpDuringASaveLeavesTheSave) {
     EXPECT_EQ(dir.Entries(),
               QStringList({"Formdata.dat"}));
   }
-  EXPECT_TRUE(seen) << "the save never showed its temporary file";
+  EXPECT_TRUE(keptThroughACleanUp) << "no clean-up ran while the save held its temporary file";
+}
+
+// A clean-up of another instance that runs between a temporary file's making and its
+// locking removes it (nobody holds it yet); the save makes another and goes on.
+TEST(StrayTempFiles, ASaveWhoseTemporaryFileACleanUpTookMakesAnother) {
+  test::WorkDir dir;
+  dir.Write("Formdata.dat", "old");
+  int made = 0, removed = 0;
+  {
+    const struct Reset {
+      ~Reset() { seams::afterTempMade = nullptr; }
+    } reset;
+    seams::afterTempMade = [&] {
+      if (made++ == 0) removed = RemoveStrayTempFiles(dir.path(), {"Formdata.dat"});
+    };
+    QString why;
+    EXPECT_TRUE(ReplaceFileContents(dir.file("Formdata.dat"), "new", &why)) << why.toStdString();
+  }
+  EXPECT_EQ(removed, 1);
+  EXPECT_EQ(made, 2);
+  EXPECT_EQ(dir.Read("Formdata.dat"), "new");
+  EXPECT_EQ(dir.Entries(), QStringList({"Formdata.dat"}));
+}
+
+// The copy of an existing file is nobody else's to read until it has that file's
+// access, whatever the umask would give a new file.
+TEST(StrayTempFiles, TheCopyOfAFileIsPrivateUntilWritten) {
+  test::WorkDir dir;
+  dir.Write("Formdata.dat", "old");
+  ASSERT_EQ(::chmod(QFile::encodeName(dir.file("Formdata.dat")).constData(), 0600), 0);
+  const mode_t mask = ::umask(022);
+  std::vector<mode_t> modes;
+  {
+    const struct Reset {
+      ~Reset() { seams::afterTempMade = nullptr; }
+    } reset;
+    seams::afterTempMade = [&] {
+      for (const QString& name : QDir(dir.path()).entryList(QDir::Files | QDir::Hidden)) {
+        struct stat st {};
+        if (IsTempFileOf(name, "Formdata.dat") && ::stat(QFile::encodeName(dir.file(name)).constData(), &st) == 0)
+          modes.push_back(st.st_mode & 07777);
+      }
+    };
+    EXPECT_TRUE(ReplaceFileContents(dir.file("Formdata.dat"), "new"));
+  }
+  ::umask(mask);
+  EXPECT_EQ(modes, std::vector<mode_t>({0600}));
+  EXPECT_EQ(OwnerOf(dir.file("Formdata.dat")).mode, 0600u);
 }
 
 // ---- links -------------------------------------------------------------------
@@ -620,6 +691,29 @@ TEST(Links, ASaveWritesWhereTheLinkLeads) {
 
 // A start removes a killed save's leftover beside the file a link leads to, and only
 // that file's.
+// A chain of links is followed as far as the system follows one, 40 links, and no
+// further: a save through 41 fails and makes nothing.
+TEST(Links, AChainOfFortyIsFollowedAndFortyOneIsNot) {
+  for (int length : {40, 41}) {
+    SCOPED_TRACE(std::to_string(length) + " links");
+    test::WorkDir dir;
+    dir.Write("file.dat", "old");
+    for (int i = 1; i <= length; ++i)
+      ASSERT_TRUE(QFile::link(i == length ? "file.dat" : QStringLiteral("l%1").arg(i + 1), dir.file(QStringLiteral("l%1").arg(i))));
+    const QStringList before = Tree(dir.path());
+    // What the system itself does with the chain.
+    const int fd = ::open(QFile::encodeName(dir.file("l1")).constData(), O_RDONLY | O_CLOEXEC);
+    const bool systemFollows = fd >= 0;
+    if (fd >= 0) ::close(fd);
+    EXPECT_EQ(systemFollows, length == 40);
+
+    QString why;
+    EXPECT_EQ(ReplaceFileContents(dir.file("l1"), "new", &why), length == 40) << why.toStdString();
+    EXPECT_EQ(dir.Read("file.dat"), length == 40 ? "new" : "old");
+    EXPECT_EQ(Tree(dir.path()), before);
+  }
+}
+
 TEST(Links, TheStartCleansBesideTheLinkedFile) {
   test::WorkDir dir;
   ASSERT_TRUE(QDir(dir.path()).mkdir("store"));
@@ -956,7 +1050,11 @@ TEST(LongNames, AreReplacedAndMadeWithNothingLeftBeside) {
   const QString kanji80 = QString(80, QChar(u'暦')) + ".pdf";  // 244 bytes
   ASSERT_EQ(QFile::encodeName(kanji80).size(), 244);
   const QString ascii250 = QString(250, u'n');
-  for (const QString& name : {ascii250, kanji80}) {
+  // Cut where a 4-byte character has three bytes before the cut: "abc" and 62 of them.
+  QString emoji62 = "abc";
+  for (int i = 0; i < 62; ++i) emoji62 += QString::fromUtf8("\xf0\x9f\x93\x85");
+  ASSERT_EQ(QFile::encodeName(emoji62).size(), 251);
+  for (const QString& name : {ascii250, kanji80, emoji62}) {
     for (bool exists : {true, false}) {
       SCOPED_TRACE(std::to_string(QFile::encodeName(name).size()) + " bytes, " + (exists ? "replaced" : "made"));
       test::WorkDir dir;
@@ -1032,6 +1130,78 @@ TEST(MovedFolders, ASaveEndsInTheFolderItChecked) {
       EXPECT_TRUE(QDir(dir.file("a")).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
     }
     EXPECT_TRUE(swappedMidSave) << "the save always ended before its folder was moved";
+  }
+}
+
+// A watch for the opening of one file (inotify), read after what it watches.
+class OpenWatch {
+ public:
+  explicit OpenWatch(const QString& path) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    ok_ = fd_ >= 0 && ::inotify_add_watch(fd_, QFile::encodeName(path).constData(), IN_OPEN) >= 0;
+  }
+  ~OpenWatch() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  OpenWatch(const OpenWatch&) = delete;
+  OpenWatch& operator=(const OpenWatch&) = delete;
+  bool ok() const { return ok_; }
+  // Whether the file was opened since the watch began.
+  bool Opened() const {
+    alignas(inotify_event) char buffer[4096];
+    return ::read(fd_, buffer, sizeof buffer) > 0;
+  }
+
+ private:
+  int fd_;
+  bool ok_ = false;
+};
+
+// The clean-up removes only regular files of this user with a temporary file's name:
+// another user's is kept, and what stands under such a name otherwise (a link, a FIFO)
+// is neither removed nor opened, nor is the file a link leads to.
+TEST(StrayTempFiles, TheCleanUpRemovesOnlyThisUsersOwnLeftovers) {
+  struct Case {
+    const char* how;
+    std::function<void(const test::WorkDir&, const QString& name)> make;
+    QString watched;  // a file that must not be opened (empty: none)
+    int removed;
+  };
+  const QString name = ".Formdata.dat.tekarimo-Ab12Cd";
+  const Case cases[] = {
+      {"this user's leftover", [](const test::WorkDir& d, const QString& n) { d.Write(n, "left"); }, "", 1},
+      {"another user's leftover",
+       [](const test::WorkDir& d, const QString& n) {
+         d.Write(n, "theirs");
+         Own(d.file(n), kIntruder, 0600);
+       },
+       "", 0},
+      {"a link to this user's file",
+       [](const test::WorkDir& d, const QString& n) {
+         d.Write("notes.txt", "the user's notes");
+         EXPECT_TRUE(QFile::link("notes.txt", d.file(n)));
+       },
+       "notes.txt", 0},
+      {"a FIFO", [](const test::WorkDir& d, const QString& n) { EXPECT_EQ(::mkfifo(QFile::encodeName(d.file(n)), 0600), 0); },
+       ".Formdata.dat.tekarimo-Ab12Cd", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    if (::geteuid() != 0 && c.removed == 0 && c.watched.isEmpty()) continue;  // another user's file needs root
+    test::WorkDir dir;
+    c.make(dir, name);
+    const QStringList before = Tree(dir.path());
+    std::optional<OpenWatch> watch;
+    if (!c.watched.isEmpty()) {
+      watch.emplace(dir.file(c.watched));
+      ASSERT_TRUE(watch->ok());
+    }
+    EXPECT_EQ(RemoveStrayTempFiles(dir.path(), {"Formdata.dat"}), c.removed);
+    if (watch) {
+      EXPECT_FALSE(watch->Opened());
+    }
+    QStringList after = before;
+    if (c.removed) after.removeAll(name);
+    EXPECT_EQ(Tree(dir.path()), after);
   }
 }
 
@@ -1321,6 +1491,41 @@ TEST(NoLocks, ASaveGoesOnWithoutThem) {
       EXPECT_EQ(dir.Read("Formdata.dat"), "new");
       EXPECT_EQ(dir.Entries(), QStringList({"Formdata.dat"}));
     }
+  }
+}
+
+// A step of a save that fails fails the save, with the old file, its bytes and its
+// access list, kept and nothing left: the flush to the disk, the copy of the access list.
+TEST(FailedSteps, EachFailsTheSaveAndKeepsTheFile) {
+  struct Case {
+    const char* how;
+    long call;
+    const char* step;
+  };
+  const Case cases[] = {
+      {"the flush to the disk", __NR_fsync, "fsync: "},
+      {"the access list's copy", __NR_fsetxattr, "acl: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    test::WorkDir dir;
+    dir.Write("Formdata.dat", "old");
+    const QString path = dir.file("Formdata.dat");
+    // An entry for another user, and no attribute of its own: only the list's copy
+    // writes an attribute.
+    if (!SetAcl(path, "u::rw-,u:4242:rw-,g::r--,m::rw-,o::---"))
+      GTEST_SKIP() << "no access lists on this file system: " << std::strerror(errno);
+    const QString acl = Getfacl(path);
+    const int status = InChild([&] {
+      if (!test::FailSystemCalls({{c.call, EIO}})) return 10;
+      QString why;
+      if (ReplaceFileContents(path, "new", &why)) return 0;
+      return why.startsWith(c.step) ? 1 : 11;
+    });
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(dir.Read("Formdata.dat"), "old");
+    EXPECT_EQ(Getfacl(path), acl);
+    EXPECT_EQ(dir.Entries(), QStringList({"Formdata.dat"}));
   }
 }
 

@@ -202,6 +202,7 @@ Fd MakeLockedTemp(int folder, const QByteArray& name, mode_t mode, QByteArray& t
       if (errno != EEXIST) return Fd();
       continue;
     }
+    seams::AfterTempMade();
     if (!LockFile(fd.get(), LOCK_EX) && !NoLocksHere(errno)) {
       const int error = errno;
       ::unlinkat(folder, tempName.constData(), 0);

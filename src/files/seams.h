@@ -14,4 +14,11 @@ inline void AfterCheck() {
   if (afterCheck) afterCheck();
 }
 
+// Runs after a save's temporary file was made and before it is locked.
+inline std::function<void()> afterTempMade;
+
+inline void AfterTempMade() {
+  if (afterTempMade) afterTempMade();
+}
+
 }  // namespace tk::seams
