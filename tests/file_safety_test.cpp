@@ -1591,35 +1591,23 @@ TEST(Refusals, TellWhatTheFileIs) {
   struct Case {
     const char* how;
     std::function<bool(const test::WorkDir&)> make;  // false: not possible here
-    std::function<void(const test::WorkDir&)> undo;
+    int flag;                                        // or a file with this inode flag
     QString told;
   };
-  const int immutable = FS_IMMUTABLE_FL, appendOnly = FS_APPEND_FL;
   const Case cases[] = {
       {"a FIFO", [](const test::WorkDir& d) { return ::mkfifo(QFile::encodeName(d.file("Saizitsu.dat")), 0600) == 0; },
-       nullptr, notRegular},
-      {"a folder", [](const test::WorkDir& d) { return QDir(d.path()).mkdir("Saizitsu.dat"); }, nullptr, notRegular},
+       0, notRegular},
+      {"a folder", [](const test::WorkDir& d) { return QDir(d.path()).mkdir("Saizitsu.dat"); }, 0, notRegular},
       {"a link to a device", [](const test::WorkDir& d) { return QFile::link("/dev/null", d.file("Saizitsu.dat")); },
-       nullptr, notRegular},
-      {"an immutable file",
-       [=](const test::WorkDir& d) {
-         d.Write("Saizitsu.dat", kOldHolidays);
-         return SetInodeFlag(d.file("Saizitsu.dat"), immutable, true);
-       },
-       [=](const test::WorkDir& d) { SetInodeFlag(d.file("Saizitsu.dat"), immutable, false); },
-       "open: the file is immutable"},
-      {"an append-only file",
-       [=](const test::WorkDir& d) {
-         d.Write("Saizitsu.dat", kOldHolidays);
-         return SetInodeFlag(d.file("Saizitsu.dat"), appendOnly, true);
-       },
-       [=](const test::WorkDir& d) { SetInodeFlag(d.file("Saizitsu.dat"), appendOnly, false); },
-       "open: the file is append-only"},
+       0, notRegular},
+      {"an immutable file", nullptr, FS_IMMUTABLE_FL, "open: the file is immutable"},
+      {"an append-only file", nullptr, FS_APPEND_FL, "open: the file is append-only"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);
     test::WorkDir dir;
-    if (!c.make(dir)) {
+    if (c.flag) dir.Write("Saizitsu.dat", kOldHolidays);
+    if (!(c.flag ? SetInodeFlag(dir.file("Saizitsu.dat"), c.flag, true) : c.make(dir))) {
       std::cout << "skipped, not possible here: " << c.how << "\n";
       continue;
     }
@@ -1632,7 +1620,7 @@ TEST(Refusals, TellWhatTheFileIs) {
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.err.endsWith("(" + c.told.toUtf8() + ")\n")) << run.err.toStdString();
     EXPECT_EQ(Tree(dir.path()), before);
-    if (c.undo) c.undo(dir);
+    if (c.flag) SetInodeFlag(dir.file("Saizitsu.dat"), c.flag, false);
   }
 
   // A read-only file system, in a mount of a child's own.

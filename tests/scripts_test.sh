@@ -11,19 +11,7 @@ unset CDPATH
 umask 022
 src="$(realpath -- "$1")"
 
-tmp="$(mktemp -d)"
-trap 'rm -rf -- "$tmp"' EXIT
-tmp="$(cd -P -- "$tmp" && pwd -P)"
-failures=0
-fail() {
-  printf 'FAIL %s: %s\n' "$name" "$*" >&2
-  failures=$((failures + 1))
-}
-trim() {
-  local s="$1"
-  s="${s#"${s%%[![:space:]]*}"}"
-  printf '%s' "${s%"${s##*[![:space:]]}"}"
-}
+source -- "$(dirname -- "${BASH_SOURCE[0]}")/shell_cases.sh"
 # $1 made an executable script with the lines that follow.
 script() {
   local to="$1"

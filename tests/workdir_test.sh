@@ -18,18 +18,7 @@ for v in LANG LC_ALL LOCPATH; do
 done
 files=(Saizitsu.dat Kyuzitsu.dat Formdata.dat Formdata.bak YMDSEKROK.txt GUIDE.bmp)
 
-tmp="$(mktemp -d)"
-trap 'rm -rf -- "$tmp"' EXIT
-failures=0
-fail() {
-  printf 'FAIL %s: %s\n' "$name" "$*" >&2
-  failures=$((failures + 1))
-}
-trim() {
-  local s="$1"
-  s="${s#"${s%%[![:space:]]*}"}"
-  printf '%s' "${s%"${s##*[![:space:]]}"}"
-}
+source -- "$(dirname -- "${BASH_SOURCE[0]}")/shell_cases.sh"
 
 # Sandbox set-ups: each gets the sandbox as $1.
 none() { :; }
