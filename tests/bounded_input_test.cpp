@@ -16,16 +16,20 @@
 #include <fcntl.h>
 #include <functional>
 #include <string>
+#include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 #include "almanac/almanac_lookup.h"
 #include "app/cp932.h"
 #include "files/input_file.h"
+#include "files/seams.h"
 #include "holidays/holiday_editor.h"
 #include "holidays/holiday_tables.h"
 #include "printwindow/print_settings.h"
@@ -602,8 +606,10 @@ TEST(BoundedInput, FilesUpToTheirBoundAreReadAndOneByteMoreIsNot) {
       EXPECT_TRUE(c.read);
       const int records = int(kHolidayFileLimit / 8);
       const bool national = file == kNationalHolidayFile;
-      EXPECT_EQ(national ? t.nationalCount : t.specialCount, records + 1);
-      EXPECT_EQ(national ? t.nationalHolidayYears[records] : t.specialHolidayYears[records], QStringLiteral("4045"));
+      ASSERT_EQ(national ? t.nationalCount : t.specialCount, records + 1);
+      const std::vector<QString>& years = national ? t.nationalHolidayYears : t.specialHolidayYears;
+      ASSERT_GT(years.size(), size_t(records));
+      EXPECT_EQ(years[records], QStringLiteral("4045"));
       EXPECT_EQ(FindHoliday(t, 4045, 12, 31), national ? HolidayKind::National : HolidayKind::Special);
     } catch (const HolidayFileError& e) {
       EXPECT_FALSE(c.read);
@@ -746,18 +752,173 @@ TEST(BoundedInput, MissingFilesAreToldApartFromUnreadableOnes) {
   EXPECT_TRUE(dir.Exists(QStringLiteral("nowhere")));
 }
 
+// A FIFO or a device under a file's name is refused on what the name leads to, never
+// opened: opening some devices does something of its own. An inotify watch on it
+// sees every open.
+TEST(BoundedInput, NoFileThatIsNoRegularFileIsOpenedAtAll) {
+  struct Kind {
+    const char* what;
+    std::function<bool(const char*)> make;
+  };
+  const Kind kinds[] = {
+      {"a FIFO", [](const char* f) { return ::mkfifo(f, 0600) == 0; }},
+      {"a device like /dev/null", [](const char* f) { return ::mknod(f, S_IFCHR | 0600, makedev(1, 3)) == 0; }},
+  };
+  const QString name = QString::fromLatin1(kSpecialHolidayFile);
+  struct Read {
+    const char* what;
+    std::function<bool()> refused;
+  };
+  const Read reads[] = {
+      {"ReadInputFile", [&] { return ReadInputFile(name, kHolidayFileLimit).failure == FileFailure::NotRegular; }},
+      {"CheckedFile for reading", [&] { return CheckedFile(name, O_RDONLY).failure() == FileFailure::NotRegular; }},
+      {"CheckedFile for writing", [&] { return !CheckedFile(name, O_WRONLY | O_CREAT, 0600).ok(); }},
+      {"ReadHolidayFile",
+       [&] {
+         try {
+           ReadHolidayFile(name);
+           return false;
+         } catch (const HolidayFileError&) {
+           return true;
+         }
+       }},
+  };
+  for (const Kind& k : kinds) {
+    SCOPED_TRACE(k.what);
+    test::WorkDir dir;
+    if (!k.make(kSpecialHolidayFile)) {
+      ASSERT_NE(std::strcmp(k.what, "a FIFO"), 0) << std::strerror(errno);
+      continue;  // only the superuser makes devices
+    }
+    const ChildOutcome out = RunWatched(
+        [&](Probe&) {
+          Problems p;
+          // A reader held open lets an open for writing succeed, and so be seen.
+          const int reader = ::open(kSpecialHolidayFile, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+          const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+          p.Expect(watch >= 0 && ::inotify_add_watch(watch, kSpecialHolidayFile, IN_OPEN) >= 0,
+                   QStringLiteral("no inotify watch"));
+          for (const Read& r : reads) {
+            p.Expect(r.refused(), QStringLiteral("%1: not refused").arg(r.what));
+            alignas(inotify_event) char events[4096];
+            p.Expect(::read(watch, events, sizeof events) < 0 && errno == EAGAIN,
+                     QStringLiteral("%1: opened").arg(r.what));
+          }
+          ::close(watch);
+          if (reader >= 0) ::close(reader);
+          return p.text;
+        },
+        10);
+    EXPECT_TRUE(out.finished) << out.ending.toStdString();
+    EXPECT_TRUE(out.problems.isEmpty()) << out.problems.toStdString();
+  }
+}
+
+// The file checked is replaced before it is opened: by a FIFO that nobody writes,
+// where an open that waits would wait for ever, or by another file. Neither is taken,
+// and the step ends at once. Each step runs in a child with a deadline.
+TEST(BoundedInput, WhatTakesTheCheckedFilesPlaceBeforeTheOpenIsNotTaken) {
+  enum class Swap { Fifo, OtherFile };
+  enum class Reader { Input, Holidays, ForWriting, Almanac };
+  struct Case {
+    const char* file;
+    Reader reader;
+    const char* through;
+  };
+  const Case cases[] = {
+      {kSpecialHolidayFile, Reader::Input, "ReadInputFile"},
+      {kSpecialHolidayFile, Reader::Holidays, "ReadHolidayFile"},
+      {kSpecialHolidayFile, Reader::ForWriting, "CheckedFile for writing"},
+      {kAlmanacFile, Reader::Almanac, "FindAlmanacTexts"},
+  };
+  // What the reader took from the file; empty when it was refused.
+  auto taken = [](Reader reader, const char* file) -> QString {
+    const QString name = QString::fromLatin1(file);
+    switch (reader) {
+      case Reader::Input: {
+        const InputBytes in = ReadInputFile(name, BoundOf(file));
+        return in.failure == FileFailure::None ? QStringLiteral("read: ") + QString::fromLatin1(in.bytes) : QString();
+      }
+      case Reader::Holidays:
+        try {
+          return QStringLiteral("read %1 records").arg(ReadHolidayFile(name).size());
+        } catch (const HolidayFileError&) {
+          return QString();
+        }
+      case Reader::ForWriting:
+        return CheckedFile(name, O_WRONLY).ok() ? QStringLiteral("opened for writing") : QString();
+      case Reader::Almanac:
+        ForgetAlmanacFile();
+        try {
+          FindAlmanacTexts(QStringLiteral("2024年3月"), QStringLiteral("20"));
+          return QStringLiteral("read");
+        } catch (const RenderStop&) {
+          return QString();
+        }
+    }
+    return QString();
+  };
+  const QByteArray other = HolidayRecord::FromNumbers(2024, 5, 3).bytes;
+  for (Swap swap : {Swap::Fifo, Swap::OtherFile}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(QStringLiteral("%1 through %2, replaced by %3")
+                       .arg(c.file, c.through, swap == Swap::Fifo ? "a FIFO" : "another file")
+                       .toStdString());
+      SoundFolder dir;
+      const ChildOutcome out = RunWatched(
+          [&](Probe&) {
+            Problems p;
+            bool swapped = false;
+            seams::afterCheck = [&] {
+              if (std::exchange(swapped, true)) return;
+              // Made beside it and renamed over it, so it cannot get the checked file's
+              // inode number back.
+              ::unlink("swap");
+              p.Expect(swap == Swap::Fifo ? ::mkfifo("swap", 0600) == 0 : WriteRaw("swap", other),
+                       QStringLiteral("not made"));
+              p.Expect(::rename("swap", c.file) == 0, QStringLiteral("not renamed"));
+            };
+            const QString got = taken(c.reader, c.file);
+            seams::afterCheck = nullptr;
+            p.Expect(swapped, QStringLiteral("never checked"));
+            p.ExpectEq(got, QString(), QStringLiteral("taken"));
+            return p.text;
+          },
+          10);
+      EXPECT_TRUE(out.finished) << out.ending.toStdString();
+      EXPECT_TRUE(out.problems.isEmpty()) << out.problems.toStdString();
+      struct stat st {};
+      ASSERT_EQ(::lstat(c.file, &st), 0);
+      if (swap == Swap::Fifo) {
+        EXPECT_TRUE(S_ISFIFO(st.st_mode));
+      } else {
+        EXPECT_EQ(dir.Read(QString::fromLatin1(c.file)), other);
+      }
+    }
+  }
+}
+
 // ---------------------------------------------------------------------------------
 // The in-place write of the holiday editors.
 
 TEST(BoundedInput, TheInPlaceWriteMakesAMissingFileAsTheUmaskSays) {
+  struct Case {
+    mode_t umask, mode;
+  };
+  const Case cases[] = {{027, 0640}, {002, 0664}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "umask 0" << std::oct << c.umask);
+    test::WorkDir dir;
+    const mode_t old = ::umask(c.umask);
+    WriteHolidayRecord(QString::fromLatin1(kSpecialHolidayFile), 2, HolidayRecord::FromNumbers(2024, 3, 20));
+    ::umask(old);
+    struct stat st {};
+    ASSERT_EQ(::stat(kSpecialHolidayFile, &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.mode);
+    EXPECT_EQ(dir.Read(kSpecialHolidayFile), QByteArray(8, '\0') + "20243 20");
+  }
   test::WorkDir dir;
-  const mode_t old = ::umask(027);
-  WriteHolidayRecord(QString::fromLatin1(kSpecialHolidayFile), 2, HolidayRecord::FromNumbers(2024, 3, 20));
-  ::umask(old);
   struct stat st {};
-  ASSERT_EQ(::stat(kSpecialHolidayFile, &st), 0);
-  EXPECT_EQ(st.st_mode & 07777, 0640u);
-  EXPECT_EQ(dir.Read(kSpecialHolidayFile), QByteArray(8, '\0') + "20243 20");
   // And through a link, the file it names.
   ASSERT_EQ(::mkdir("elsewhere", 0700), 0);
   ASSERT_EQ(::symlink("elsewhere/Saizitsu.dat", kNationalHolidayFile), 0);

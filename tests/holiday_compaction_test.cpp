@@ -3,6 +3,7 @@
 #include <QDir>
 #include <algorithm>
 #include <map>
+#include <sys/stat.h>
 
 #include "holidays/holiday_compaction.h"
 #include "holidays/holiday_tables.h"
@@ -88,24 +89,32 @@ TEST(Compaction, ResultingFiles) {
     const char* name;
     QByteArray before;
     QByteArray after;
+    bool replaced;  // by a new file; a file that already holds the result is left alone
   } cases[] = {
       {"duplicates stay side by side", Recs({"20245 3 ", "20241 1 ", "20245 3 ", "20231231"}),
-       Recs({"20231231", "20241 1 ", "20245 3 ", "20245 3 "})},
-      {"only deleted records", Recs({"        ", "        ", "    3 3 "}), QByteArray()},
-      {"no records", QByteArray(), QByteArray()},
+       Recs({"20231231", "20241 1 ", "20245 3 ", "20245 3 "}), true},
+      {"only deleted records", Recs({"        ", "        ", "    3 3 "}), QByteArray(), true},
+      {"no records", QByteArray(), QByteArray(), false},
       {"a trailing partial record is dropped", Recs({"20245 3 ", "20241 1 "}) + "2023",
-       Recs({"20241 1 ", "20245 3 "})},
+       Recs({"20241 1 ", "20245 3 "}), true},
+      {"a sorted list loses its trailing partial record", Recs({"20241 1 ", "20245 3 "}) + "2023",
+       Recs({"20241 1 ", "20245 3 "}), true},
+      {"a sorted list", Recs({"20241 1 ", "20245 3 "}), Recs({"20241 1 ", "20245 3 "}), false},
       {"a month stored as 3. sorts as March", Recs({"20244 1 ", "20243.5 ", "20242 29"}),
-       Recs({"20242 29", "20243.5 ", "20244 1 "})},
+       Recs({"20242 29", "20243.5 ", "20244 1 "}), true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     test::WorkDir dir;
     dir.Write("Kyuzitsu.dat", c.before);
+    struct stat before {}, after {};
+    ASSERT_EQ(::stat("Kyuzitsu.dat", &before), 0);
     HolidayTables t;
     EXPECT_EQ(CompactHolidayFile(t, HolidayListKind::Special, "Kyuzitsu.dat"), c.after.size() / 8);
     EXPECT_TRUE(dir.Exists("Kyuzitsu.dat"));
     EXPECT_EQ(dir.Read("Kyuzitsu.dat"), c.after);
+    ASSERT_EQ(::stat("Kyuzitsu.dat", &after), 0);
+    EXPECT_EQ(after.st_ino != before.st_ino, c.replaced);
     EXPECT_EQ(t.nationalHolidaySerials.size(), 0u);
   }
 }

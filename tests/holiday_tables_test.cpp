@@ -34,6 +34,25 @@ TEST(HolidayTables, LoadCountsOneEntryPastTheLastRecord) {
   EXPECT_EQ(t.specialCount, 1);
 }
 
+// Equal bytes in fields of other widths are other texts: a year "12" followed by two
+// NULs is four characters, a month "12" two, whichever comes first in the file.
+TEST(HolidayTables, EachTextIsAsWideAsItsField) {
+  test::WorkDir dir;
+  const QByteArray nulYear = Rec("12\0\0" "121 ");
+  dir.Write("Saizitsu.dat", nulYear);
+  dir.Write("Kyuzitsu.dat", Rec("2024121 ") + nulYear);
+  HolidayTables t;
+  LoadHolidayTables(t);
+  const QString year = QString::fromLatin1("12\0\0", 4);
+  ASSERT_EQ(t.nationalCount, 2);
+  EXPECT_EQ(t.nationalHolidayYears[1], year);
+  EXPECT_EQ(t.nationalHolidayMonths[1], QStringLiteral("12"));
+  ASSERT_EQ(t.specialCount, 3);
+  EXPECT_EQ(t.specialHolidayMonths[1], QStringLiteral("12"));
+  EXPECT_EQ(t.specialHolidayYears[2], year);
+  EXPECT_EQ(t.specialHolidayMonths[2], QStringLiteral("12"));
+}
+
 TEST(HolidayTables, LongListsLoad) {
   test::WorkDir dir;
   QByteArray big;

@@ -428,6 +428,26 @@ long PeakKiB() {
   return usage.ru_maxrss;
 }
 
+// Reads the picture back in a child of its own, so that the peak memory measures this
+// read alone: no image, and at most mostKiB more memory held.
+void ExpectNoImageWithin(const QString& path, long mostKiB) {
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::alarm(60);
+    const long before = PeakKiB();
+    const bool isNull = LoadBitmap(path).isNull();
+    const long grown = PeakKiB() - before;
+    ::_exit(!isNull ? 2 : grown > mostKiB ? 3 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status)) << "the child ended on signal " << WTERMSIG(status);
+  EXPECT_NE(WEXITSTATUS(status), 2) << "an image came back";
+  EXPECT_NE(WEXITSTATUS(status), 3) << "the read took more than " << mostKiB << " KiB";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 TEST(PreviewPicture, AClaimBeyondTheFileGetsNoImageMade) {
   // 4096 x 4096 claimed (64 MiB of rows), 48 MiB of them there: an image made before
   // the size check takes the memory the read fills.
@@ -440,22 +460,25 @@ TEST(PreviewPicture, AClaimBeyondTheFileGetsNoImageMade) {
     const QByteArray row(4096 * 4, '\x7f');
     for (qint64 done = 0; done < held; done += row.size()) ASSERT_EQ(f.write(row), row.size());
   }
-  // In a child of its own, so the peak memory measures this read alone.
-  const pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    ::alarm(60);
-    const long before = PeakKiB();
-    const bool isNull = LoadBitmap(dir.file(kPicture)).isNull();
-    const long grown = PeakKiB() - before;
-    ::_exit(!isNull ? 2 : grown > (held >> 10) / 2 ? 3 : 0);
+  ExpectNoImageWithin(dir.file(kPicture), (held >> 10) / 2);
+}
+
+TEST(PreviewPicture, APictureBeyondTheBoundGetsNoImageMade) {
+  // 32768 x 2049 in 32 bits is 128 KiB more than 256 MiB of rows, every byte of them in
+  // the file (sparse, so they take no room): no image is made to read them into.
+  test::WorkDir dir;
+  const qint64 rows = qint64(32768) * 4 * 2049;
+  {
+    QByteArray head = OwnBitmap(32768, -2049).left(54);
+    qToLittleEndian<quint32>(quint32(54 + rows), head.data() + 2);
+    qToLittleEndian<quint32>(quint32(rows), head.data() + 34);
+    QFile f(dir.file(kPicture));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(head), 54);
+    ASSERT_TRUE(f.flush());
+    ASSERT_EQ(::ftruncate(f.handle(), off_t(54 + rows)), 0);
   }
-  int status = 0;
-  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status)) << "the child ended on signal " << WTERMSIG(status);
-  EXPECT_NE(WEXITSTATUS(status), 2) << "an image from a file that does not hold it";
-  EXPECT_NE(WEXITSTATUS(status), 3) << "the read took memory for rows the file does not hold";
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  ExpectNoImageWithin(dir.file(kPicture), long(rows >> 10) / 2);
 }
 
 }  // namespace

@@ -314,6 +314,10 @@ TEST(ToolCalls, ShownNames) {
       {"\xc2\x9b" "2J", "\\xc2\\x9b2J"},  // a C1 control
       {"\xc2\xa0", "\xc2\xa0"},           // the first character after them
       {"\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},  // beyond U+10FFFF
+      {"\xe0\x80\xaf", "\\xe0\\x80\\xaf"},          // "/" in three bytes
+      {"\xe0\x9f\xbf", "\\xe0\\x9f\\xbf"},          // the last overlong three bytes
+      {"\xf0\x8f\xbf\xbf", "\\xf0\\x8f\\xbf\\xbf"},  // U+FFFF in four bytes
+      {"\xed\xa0\x80", "\\xed\\xa0\\x80"},          // a surrogate
       {"\xe6\x97\xa5\xe6", "日\\xe6"},
       {"\xe6" "a", "\\xe6a"},
   };
