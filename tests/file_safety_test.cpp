@@ -174,13 +174,28 @@ constexpr uid_t kFolderOwner = 4343;  // owns the shared folder
 constexpr uid_t kWriter = 4444;       // a user who saves, other than the superuser
 constexpr gid_t kWritersGroup = 5555;
 
+// Runs body in a forked child; its exit status, or -1 when it did not exit.
+int InChild(const std::function<int()>& body) {
+  const pid_t pid = ::fork();
+  if (pid == 0) ::_exit(body());
+  int status = -1;
+  if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+// Takes on a user's ids for good (a forked child): its uid, kWritersGroup as its group
+// and these other groups. The superuser's ids are kept for uid 0.
+bool BecomeUser(uid_t uid, std::vector<gid_t> groups = {}) {
+  if (uid == 0) return true;
+  return ::setgroups(groups.size(), groups.data()) == 0 && ::setgid(kWritersGroup) == 0 && ::setuid(uid) == 0;
+}
+
 // The maintenance tool writing into dir, run as a user (0: as the tests run).
 ToolRun RunSaizitsuTool(const QString& dir, uid_t uid = 0) {
   QProcess tool;
   tool.setChildProcessModifier([uid] {
     std::signal(SIGXFSZ, SIG_IGN);
-    if (uid != 0 && (::setgroups(0, nullptr) != 0 || ::setgid(kWritersGroup) != 0 || ::setuid(uid) != 0))
-      ::_exit(3);
+    if (!BecomeUser(uid)) ::_exit(3);
   });
   tool.start(QStringLiteral(TEKARIMO_SAIZITSU_TOOL), {QStringLiteral("--quiet"), dir});
   tool.waitForFinished(60000);
@@ -455,8 +470,6 @@ TEST(Ownership, EveryWriterKeepsTheOwnerGroupAndMode) {
 // file's group) would lose the group, and is refused with the file kept as it was.
 TEST(Ownership, AWriterWhoIsNotTheOwnerKeepsTheGroupOrIsRefused) {
   if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can run a save as another user";
-  const uid_t writer = 4444;
-  const gid_t writersGroup = 5555;
   struct Case {
     const char* how;
     Owner before;
@@ -465,7 +478,7 @@ TEST(Ownership, AWriterWhoIsNotTheOwnerKeepsTheGroupOrIsRefused) {
     Owner after;
   };
   const Case cases[] = {
-      {"writes through the group", {4242, 4343, 0664}, true, true, {writer, 4343, 0664}},
+      {"writes through the group", {4242, 4343, 0664}, true, true, {kWriter, 4343, 0664}},
       {"writes as anyone may", {4242, 4343, 0646}, false, false, {4242, 4343, 0646}},
       // A member of the group the system does not let write it, in a folder anyone may
       // write: only the system's own check refuses it.
@@ -478,18 +491,12 @@ TEST(Ownership, AWriterWhoIsNotTheOwnerKeepsTheGroupOrIsRefused) {
     dir.Write("Formdata.dat", "old");
     GiveTo(dir.file("Formdata.dat"), c.before);
     const QString path = dir.file("Formdata.dat");
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      const gid_t groups[] = {c.before.gid};
-      if (::setgroups(c.member ? 1 : 0, groups) != 0 || ::setgid(writersGroup) != 0 || ::setuid(writer) != 0)
-        ::_exit(2);
-      if (MayReplace(path) != c.saved) ::_exit(3);
-      ::_exit(ReplaceFileContents(path, "new") ? 0 : 1);
-    }
-    int status = -1;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), c.saved ? 0 : 1);
+    const int status = InChild([&] {
+      if (!BecomeUser(kWriter, c.member ? std::vector<gid_t>{c.before.gid} : std::vector<gid_t>{})) return 2;
+      if (MayReplace(path) != c.saved) return 3;
+      return ReplaceFileContents(path, "new") ? 0 : 1;
+    });
+    EXPECT_EQ(status, c.saved ? 0 : 1);
     EXPECT_EQ(dir.Read("Formdata.dat"), c.saved ? "new" : "old");
     EXPECT_EQ(OwnerOf(path), c.after);
     EXPECT_EQ(dir.Entries(),
@@ -1206,22 +1213,6 @@ TEST(StrayTempFiles, TheCleanUpRemovesOnlyThisUsersOwnLeftovers) {
 }
 
 // ---- one way to every file ------------------------------------------------------
-
-// Runs body in a forked child; its exit status, or -1 when it did not exit.
-int InChild(const std::function<int()>& body) {
-  const pid_t pid = ::fork();
-  if (pid == 0) ::_exit(body());
-  int status = -1;
-  if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
-}
-
-// Takes on a user's ids for good (a forked child): its uid, kWritersGroup as its group
-// and these other groups. The superuser's ids are kept for uid 0.
-bool BecomeUser(uid_t uid, std::vector<gid_t> groups = {}) {
-  if (uid == 0) return true;
-  return ::setgroups(groups.size(), groups.data()) == 0 && ::setgid(kWritersGroup) == 0 && ::setuid(uid) == 0;
-}
 
 // The file layer's moment between a check and the open, acted on for the life of this.
 struct AtTheCheck {

@@ -103,7 +103,7 @@ std::optional<Target> WritableTarget(const QString& path, Refusal* why) {
 
 // Opens a checked file for its access to be read from it: for reading, or for writing
 // where this user may only write it.
-Fd OpenOld(int folder, const QByteArray& name, const struct stat& st, Refusal* why) {
+Fd OpenOld(int folder, const QByteArray& name, struct stat& st, Refusal* why) {
   Fd fd = OpenChecked(folder, name, st, O_RDONLY, why);
   if (!fd && errno == EACCES) fd = OpenChecked(folder, name, st, O_WRONLY, why);
   return fd;
@@ -245,7 +245,6 @@ bool ReplaceFileContents(const QString& path, const QByteArray& bytes, QString* 
   if (target->exists) {
     old = OpenOld(folder, name, target->old, &refused);
     if (!old) return fail("open", refused);
-    if (::fstat(old.get(), &target->old) != 0) return fail("open", Refusal::Errno(errno));
   }
 
   // The temporary file is locked to the rename. The copy of an existing file stays

@@ -154,7 +154,7 @@ std::optional<Refusal> WriteRefusal(int folder, const QByteArray& name, const st
   return std::nullopt;
 }
 
-UniqueFd OpenChecked(int folder, const QByteArray& name, const struct stat& st, int flags, Refusal* why) {
+UniqueFd OpenChecked(int folder, const QByteArray& name, struct stat& st, int flags, Refusal* why) {
   int fd;
   do {
     fd = ::openat(folder, name.constData(), (flags & O_ACCMODE) | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
@@ -172,6 +172,7 @@ UniqueFd OpenChecked(int folder, const QByteArray& name, const struct stat& st, 
     errno = EAGAIN;
     return UniqueFd();
   }
+  st = now;
   return file;
 }
 

@@ -74,7 +74,8 @@ std::optional<Refusal> WriteRefusal(int folder, const QByteArray& name, const st
 
 // Opens the entry name in folder, which was checked to be the regular file st:
 // without following a link, without waiting, and only when the file opened is that
-// file. flags: O_RDONLY, O_WRONLY or O_RDWR, and nothing that makes a file.
-UniqueFd OpenChecked(int folder, const QByteArray& name, const struct stat& st, int flags, Refusal* why = nullptr);
+// file; st then holds the open file's status. flags: O_RDONLY, O_WRONLY or O_RDWR, and
+// nothing that makes a file.
+UniqueFd OpenChecked(int folder, const QByteArray& name, struct stat& st, int flags, Refusal* why = nullptr);
 
 }  // namespace tk

@@ -57,6 +57,7 @@ void CheckedFile::Open(const QString& path, int flags, mode_t mode) {
     seams::AfterCheck();
     fd_ = OpenChecked(folder, name, checked, flags, &refusal_);
     if (!fd_) return refuse(FileFailure::Error, refusal_);
+    status_ = checked;
   } else {
     if (errno != ENOENT || !(flags & O_CREAT)) return refuse(FailureOf(errno), Refusal::Errno(errno));
     seams::AfterCheck();
@@ -68,10 +69,8 @@ void CheckedFile::Open(const QString& path, int flags, mode_t mode) {
                     (flags & O_ACCMODE) | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, mode);
     } while (fd < 0 && errno == EINTR);
     fd_ = UniqueFd(fd);
-    if (!fd_) return refuse(FileFailure::Error, Refusal::Errno(errno));
+    if (!fd_ || ::fstat(fd_.get(), &status_) != 0) return refuse(FileFailure::Error, Refusal::Errno(errno));
   }
-  // Regular: checked on the open file, or made by this open.
-  if (::fstat(fd_.get(), &status_) != 0) return refuse(FileFailure::Error, Refusal::Errno(errno));
   failure_ = FileFailure::None;
 }
 

@@ -114,7 +114,7 @@ bool SaveBitmap(const QImage& image, const QString& path) {
   if (exists && S_ISDIR(st.st_mode)) return false;  // a folder cannot be replaced
   if (exists && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_nlink == 1) {
     Fd file = OpenChecked(folder, name, st, O_WRONLY);
-    if (file && ::fstat(file.get(), &st) == 0 && st.st_uid == ::geteuid() && st.st_nlink == 1) {
+    if (file && st.st_uid == ::geteuid() && st.st_nlink == 1) {
       // Written over in place and cut to length after. It keeps its pages, which a
       // truncation would give back only to take them again.
       bool ok = WriteBitmap(file.get(), head, img) && (st.st_size <= total || ::ftruncate(file.get(), total) == 0);
@@ -139,7 +139,7 @@ QImage LoadBitmap(const QString& path) {
       !S_ISREG(st.st_mode))
     return QImage();
   const Fd file = OpenChecked(place->folder.get(), place->name, st, O_RDONLY);
-  if (!file || ::fstat(file.get(), &st) != 0) return QImage();
+  if (!file) return QImage();
   const qint64 size = st.st_size;
 
   uchar p[kHeaders];
