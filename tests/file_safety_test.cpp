@@ -17,7 +17,9 @@
 #include <fcntl.h>
 #include <functional>
 #include <optional>
+#include <poll.h>
 #include <grp.h>
+#include <pwd.h>
 #include <iostream>
 #include <linux/fs.h>
 #include <sched.h>
@@ -39,6 +41,7 @@
 #include "holidays/holiday_tables.h"
 #include "holidays/holiday_editor.h"
 #include "printwindow/print_settings.h"
+#include "preview/canvas_file.h"
 #include "printwindow/print_window.h"
 #include "render/common/renderer.h"
 #include "render/common/surfaces.h"
@@ -465,24 +468,44 @@ TEST(Ownership, EveryWriterKeepsTheOwnerGroupAndMode) {
   }
 }
 
-// A writer who is not the owner keeps the group only where it is a member: the file
-// then becomes the writer's. One who may write only as anyone may (not a member of the
-// file's group) would lose the group, and is refused with the file kept as it was.
-TEST(Ownership, AWriterWhoIsNotTheOwnerKeepsTheGroupOrIsRefused) {
+// A user the system names, with its own group as its only group (daemon on Debian):
+// the owner of a file that a writer shares with it.
+std::optional<Owner> NamedUser() {
+  const struct passwd* pw = ::getpwnam("daemon");
+  if (!pw || pw->pw_uid == 0) return std::nullopt;
+  return Owner{pw->pw_uid, pw->pw_gid, 0};
+}
+
+// A writer who is not the owner keeps the group only where it is a member, and the file
+// then becomes the writer's; so it saves only where that changes nobody's access: the
+// owner's bits are the group's and the owner is a member of the group (the usual
+// shared file of a team). Otherwise it is refused before anything is written and the
+// file is kept as it was: the owner would lose access it had, or the writer gain some.
+TEST(Ownership, AWriterWhoIsNotTheOwnerSavesOnlyWhereNobodysAccessChanges) {
   if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can run a save as another user";
+  const std::optional<Owner> named = NamedUser();
+  if (!named) GTEST_SKIP() << "no user daemon here to own the files";
+  const uid_t owner = named->uid;
+  const gid_t ownGroup = named->gid;  // the owner's group
+  const gid_t otherGroup = 4343;      // one the owner is not in
+  const QString changesAccess = "a save by another user would change who may read or write the file";
   struct Case {
     const char* how;
     Owner before;
-    bool member;  // whether the writer belongs to the file's group
-    bool saved;
-    Owner after;
+    bool member;   // whether the writer belongs to the file's group
+    QString told;  // why it is refused; empty: saved
   };
   const Case cases[] = {
-      {"writes through the group", {4242, 4343, 0664}, true, true, {kWriter, 4343, 0664}},
-      {"writes as anyone may", {4242, 4343, 0646}, false, false, {4242, 4343, 0646}},
+      {"0664, the owner in the group", {owner, ownGroup, 0664}, true, ""},
+      {"0660, the owner in the group", {owner, ownGroup, 0660}, true, ""},
+      {"0620: the writer could read it after", {owner, ownGroup, 0620}, true, changesAccess},
+      {"0660, the owner outside the group", {owner, otherGroup, 0660}, true, changesAccess},
+      {"0660, an owner the system cannot name", {4242, otherGroup, 0660}, true, changesAccess},
+      {"writes as anyone may", {owner, otherGroup, 0646}, false,
+       "the file's group is not one of this user's, so a save could not keep it"},
       // A member of the group the system does not let write it, in a folder anyone may
       // write: only the system's own check refuses it.
-      {"may not write it at all", {4242, 4343, 0644}, true, false, {4242, 4343, 0644}},
+      {"may not write it at all", {owner, ownGroup, 0444}, true, QString::fromLocal8Bit(std::strerror(EACCES))},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);
@@ -491,14 +514,18 @@ TEST(Ownership, AWriterWhoIsNotTheOwnerKeepsTheGroupOrIsRefused) {
     dir.Write("Formdata.dat", "old");
     GiveTo(dir.file("Formdata.dat"), c.before);
     const QString path = dir.file("Formdata.dat");
+    const bool saved = c.told.isEmpty();
     const int status = InChild([&] {
       if (!BecomeUser(kWriter, c.member ? std::vector<gid_t>{c.before.gid} : std::vector<gid_t>{})) return 2;
-      if (MayReplace(path) != c.saved) return 3;
-      return ReplaceFileContents(path, "new") ? 0 : 1;
+      QString before;
+      if (MayReplace(path, &before) != saved || before != c.told) return 3;
+      QString why;
+      if (ReplaceFileContents(path, "new", &why)) return 0;
+      return why == "open: " + c.told ? 1 : 4;
     });
-    EXPECT_EQ(status, c.saved ? 0 : 1);
-    EXPECT_EQ(dir.Read("Formdata.dat"), c.saved ? "new" : "old");
-    EXPECT_EQ(OwnerOf(path), c.after);
+    EXPECT_EQ(status, saved ? 0 : 1);
+    EXPECT_EQ(dir.Read("Formdata.dat"), saved ? "new" : "old");
+    EXPECT_EQ(OwnerOf(path), (saved ? Owner{kWriter, c.before.gid, c.before.mode} : c.before));
     EXPECT_EQ(dir.Entries(),
               QStringList({"Formdata.dat"}));
   }
@@ -617,6 +644,204 @@ TEST(StrayTempFiles, TheCopyOfAFileIsPrivateUntilWritten) {
   ::umask(mask);
   EXPECT_EQ(modes, std::vector<mode_t>({0600}));
   EXPECT_EQ(OwnerOf(dir.file("Formdata.dat")).mode, 0600u);
+}
+
+// ---- temporary files someone else holds ------------------------------------------
+
+// Ends the test binary, failing, when a save waits for ever.
+class HangGuard {
+ public:
+  explicit HangGuard(unsigned seconds) {
+    struct sigaction sa {};
+    sa.sa_handler = &Fire;
+    ::sigaction(SIGALRM, &sa, &old_);
+    ::alarm(seconds);
+  }
+  ~HangGuard() {
+    ::alarm(0);
+    ::sigaction(SIGALRM, &old_, nullptr);
+  }
+  HangGuard(const HangGuard&) = delete;
+  HangGuard& operator=(const HangGuard&) = delete;
+
+ private:
+  static void Fire(int) {
+    const char message[] = "HangGuard: a save waited for a lock\n";
+    [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, message, sizeof message - 1);
+    ::_exit(3);
+  }
+  struct sigaction old_ {};
+};
+
+// The saves that make a new file through a temporary one: a replacement (of a file that
+// is there or not), a print to a new PDF file and the preview picture under a free name.
+enum class NewFileSave { Replace, ReplaceExisting, Print, Picture };
+struct NewFileSaveWay {
+  const char* how;
+  NewFileSave save;
+  QString file;
+};
+const NewFileSaveWay kNewFileSaves[] = {
+    {"a replacement of a new file", NewFileSave::Replace, "Formdata.dat"},
+    {"a replacement of a file there", NewFileSave::ReplaceExisting, "Formdata.dat"},
+    {"a print to a new file", NewFileSave::Print, "calendar.pdf"},
+    {"the preview picture", NewFileSave::Picture, "Form7Pic.jpg"},
+};
+
+// Saves the way given into dir; what the user is told when it fails.
+std::optional<QString> SaveNew(const NewFileSaveWay& way, const test::WorkDir& dir) {
+  const QString path = dir.file(way.file);
+  switch (way.save) {
+    case NewFileSave::Replace:
+    case NewFileSave::ReplaceExisting: {
+      QString why;
+      if (ReplaceFileContents(path, "new", &why)) return std::nullopt;
+      return why;
+    }
+    case NewFileSave::Print: {
+      test::Rig rig(path);
+      test::ThreeMonthState(rig.state);
+      if (RunPrinterJob(rig.c(), {test::PageAfterGrids})) return std::nullopt;
+      return test::NoticeText(rig.dialogs);
+    }
+    case NewFileSave::Picture: {
+      QImage image(40, 30, QImage::Format_RGB32);
+      image.fill(Qt::white);
+      if (SaveBitmap(image, path)) return std::nullopt;
+      return QStringLiteral("not saved");
+    }
+  }
+  return QStringLiteral("no way");
+}
+
+// The temporary files of file in dir, by name.
+QStringList TempFilesIn(const test::WorkDir& dir, const QString& file) {
+  QStringList out;
+  for (const QString& name : QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System))
+    if (IsTempFileOf(name, file)) out << name;
+  return out;
+}
+
+// Another process that opens a save's temporary file the moment it is made and holds a
+// shared lock on it (made to happen there through the file layer's seam) never makes
+// the save wait: the file is left and another made, and when every one is held the save
+// is refused and told, with the old file kept and nothing left.
+TEST(HeldTempFiles, ASaveNeverWaitsForAnotherProcesssLock) {
+  const QString held = "another process held every temporary file the save made";
+  for (const NewFileSaveWay& way : kNewFileSaves) {
+    for (bool every : {false, true}) {
+      SCOPED_TRACE(std::string(way.how) + (every ? ", every temporary file held" : ", the first one held"));
+      test::WorkDir dir;
+      if (way.save == NewFileSave::ReplaceExisting) dir.Write(way.file, "old");
+      const QStringList before = dir.Entries();
+      std::vector<int> holds;
+      std::optional<QString> told;
+      {
+        const struct Reset {
+          ~Reset() { seams::afterTempMade = nullptr; }
+        } reset;
+        seams::afterTempMade = [&] {
+          if (!every && !holds.empty()) return;
+          for (const QString& name : TempFilesIn(dir, way.file)) {
+            const int fd = ::open(QFile::encodeName(dir.file(name)).constData(), O_RDONLY | O_CLOEXEC);
+            if (fd >= 0 && ::flock(fd, LOCK_SH | LOCK_NB) == 0) holds.push_back(fd);
+          }
+        };
+        const HangGuard guard(30);
+        told = SaveNew(way, dir);
+      }
+      for (int fd : holds) ::close(fd);
+      EXPECT_EQ(told.has_value(), every);
+      if (every) {
+        EXPECT_GE(holds.size(), 2u);
+        switch (way.save) {
+          case NewFileSave::Replace:
+          case NewFileSave::ReplaceExisting: EXPECT_EQ(*told, "flock: " + held); break;
+          case NewFileSave::Print:
+            EXPECT_EQ(*told, PrintStoppedText(WriteReason(dir.file(way.file), "flock: " + held)));
+            break;
+          case NewFileSave::Picture: break;
+        }
+        EXPECT_EQ(dir.Entries(), before);  // nothing left, the old file as it was
+        if (way.save == NewFileSave::ReplaceExisting) {
+          EXPECT_EQ(dir.Read(way.file), "old");
+        }
+      } else {
+        EXPECT_EQ(holds.size(), 1u);
+        EXPECT_EQ(dir.Entries(), QStringList({way.file}));
+      }
+    }
+  }
+}
+
+// The temporary file of a new file is nobody else's to open until it is written, where
+// that changes nothing for the finished file: another user watching the folder (inotify)
+// cannot open it, let alone lock it, and the file ends with the mode any new file gets.
+TEST(HeldTempFiles, AnotherUserCannotOpenANewFilesTemporaryFile) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can run a watcher as another user";
+  const mode_t mask = ::umask(022);
+  for (const NewFileSaveWay& way : kNewFileSaves) {
+    if (way.save == NewFileSave::ReplaceExisting) continue;  // its copy is private anyway
+    SCOPED_TRACE(way.how);
+    test::WorkDir dir;
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    int ready[2], results[2];
+    ASSERT_EQ(::pipe2(ready, O_CLOEXEC), 0);
+    ASSERT_EQ(::pipe2(results, O_CLOEXEC), 0);
+    const QByteArray folder = QFile::encodeName(dir.path());
+    const QByteArray prefix = "." + QFile::encodeName(way.file) + ".tekarimo-";
+    const pid_t watcher = ::fork();
+    if (watcher == 0) {
+      // Opens each temporary file as it appears and locks it; tells 'o' when it could,
+      // 'd' when it could not.
+      if (!BecomeUser(kIntruder)) ::_exit(2);
+      const int watch = ::inotify_init1(IN_CLOEXEC);
+      if (watch < 0 || ::inotify_add_watch(watch, folder.constData(), IN_CREATE) < 0) ::_exit(3);
+      if (::write(ready[1], "r", 1) != 1) ::_exit(4);
+      alignas(inotify_event) char buffer[4096];
+      for (;;) {
+        const ssize_t n = ::read(watch, buffer, sizeof buffer);
+        if (n <= 0) ::_exit(5);
+        for (ssize_t at = 0; at < n;) {
+          const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+          at += ssize_t(sizeof(inotify_event) + e->len);
+          if (e->len == 0 || std::strncmp(e->name, prefix.constData(), size_t(prefix.size())) != 0) continue;
+          const std::string made = folder.toStdString() + "/" + e->name;
+          const int fd = ::open(made.c_str(), O_RDONLY | O_CLOEXEC);
+          const bool locked = fd >= 0 && ::flock(fd, LOCK_SH | LOCK_NB) == 0;
+          if (::write(results[1], locked ? "o" : "d", 1) != 1) ::_exit(6);
+        }
+      }
+    }
+    ::close(ready[1]);
+    ::close(results[1]);
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    std::string seen;
+    std::optional<QString> told;
+    {
+      const struct Reset {
+        ~Reset() { seams::afterTempMade = nullptr; }
+      } reset;
+      // The save goes on only once the watcher has tried the file just made.
+      seams::afterTempMade = [&] {
+        char result = 0;
+        pollfd p{results[0], POLLIN, 0};
+        if (::poll(&p, 1, 10000) == 1 && ::read(results[0], &result, 1) == 1) seen += result;
+      };
+      const HangGuard guard(30);
+      told = SaveNew(way, dir);
+    }
+    ::kill(watcher, SIGKILL);
+    ::waitpid(watcher, nullptr, 0);
+    ::close(ready[0]);
+    ::close(results[0]);
+    EXPECT_EQ(seen, "d");
+    EXPECT_FALSE(told.has_value()) << told->toStdString();
+    EXPECT_EQ(OwnerOf(dir.file(way.file)).mode, 0644u);
+    EXPECT_EQ(dir.Entries(), QStringList({way.file}));
+  }
+  ::umask(mask);
 }
 
 // ---- links -------------------------------------------------------------------
@@ -777,16 +1002,34 @@ void Own(const QString& path, uid_t uid, mode_t mode = 0) {
   }
 }
 
-// A working folder anyone may enter, with a folder like /tmp in it: sticky, anyone may
-// write, owned by kFolderOwner; and home/, the writer's own.
+// A working folder anyone may enter, with shared/ in it, by default a folder like /tmp:
+// sticky, anyone may write, owned by kFolderOwner; and home/, the writer's own.
 struct SharedFolders {
   test::WorkDir dir;
-  explicit SharedFolders(uid_t writer) {
+  explicit SharedFolders(uid_t writer, mode_t sharedMode = 01777, uid_t sharedOwner = kFolderOwner) {
     EXPECT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
     for (const char* folder : {"shared", "home"}) EXPECT_TRUE(QDir(dir.path()).mkdir(folder));
-    Own(dir.file("shared"), kFolderOwner, 01777);
+    Own(dir.file("shared"), sharedOwner, sharedMode);
     Own(dir.file("home"), writer, 0755);
   }
+};
+
+// The folders a link or file may stand in: those others than their owner may write
+// (the group has kWritersGroup, which every user here runs in), and the writer's own.
+struct Folder {
+  const char* how;
+  mode_t mode;
+  uid_t owner;  // kWriter here stands for the writer, whoever it is
+  bool othersMayWrite;
+};
+const Folder kFolders[] = {
+    {"a sticky folder anyone may write", 01777, kFolderOwner, true},
+    {"a sticky folder anyone may write, the intruder's", 01777, kIntruder, true},
+    {"a folder anyone may write, not sticky", 0777, kFolderOwner, true},
+    {"a folder its group may write", 0770, kFolderOwner, true},
+    {"a set-group-id folder its group may write", 02775, kFolderOwner, true},
+    {"the writer's own folder", 0755, kWriter, false},
+    {"the writer's own private folder", 0700, kWriter, false},
 };
 
 // How a save is made: by ReplaceFileContents, by the maintenance tool (which writes
@@ -828,15 +1071,14 @@ SaveResult SaveAs(uid_t uid, Saver saver, const QString& file) {
   return r;
 }
 
-// What a refused save tells, each way.
-void ExpectToldNotSaved(Saver saver, const SaveResult& r, const QString& file) {
+// What a save refused for reason tells, each way.
+void ExpectToldNotSaved(Saver saver, const SaveResult& r, const QString& file, const QString& reason) {
   switch (saver) {
-    case Saver::Replace: EXPECT_FALSE(r.told.isEmpty()); break;
+    case Saver::Replace: EXPECT_EQ(r.told, "open: " + reason); break;
     case Saver::Tool:
-      EXPECT_TRUE(r.told.startsWith("tekarimo-saizitsu: Saizitsu.dat を保存できません(元のファイルはそのままです)"))
-          << r.told.toStdString();
+      EXPECT_EQ(r.told, "tekarimo-saizitsu: Saizitsu.dat を保存できません(元のファイルはそのままです) (open: " + reason + ")\n");
       break;
-    case Saver::Print: EXPECT_EQ(r.told, PrintStoppedText(WriteReason(file))); break;
+    case Saver::Print: EXPECT_EQ(r.told, PrintStoppedText(WriteReason(file, reason))); break;
   }
 }
 
@@ -848,81 +1090,188 @@ void ExpectSaved(Saver saver, const QByteArray& bytes) {
 
 std::vector<uid_t> Writers() { return {0, kWriter}; }
 
-// In a sticky folder anyone may write, a link is followed only when it is the writer's
-// or the folder owner's: one another user planted there never leads a save to the
-// writer's files, nor makes a file where that user chose.
+// Every way to a file through a link: the saves, the editors' in-place write and a read.
+enum class Through { Replace, Tool, Print, InPlace, Read };
+const char* ThroughName(Through t) {
+  switch (t) {
+    case Through::Replace: return "ReplaceFileContents";
+    case Through::Tool: return "tekarimo-saizitsu";
+    case Through::Print: return "print to a file";
+    case Through::InPlace: return "in-place write";
+    case Through::Read: return "read";
+  }
+  return "";
+}
+
+// In a folder that others than its owner may write (sticky or not, through the group or
+// for anyone), a link is followed only when it is the writer's or the superuser's: one
+// another user planted there, even the folder's owner, never leads a save, a print, the
+// in-place write or a read to the writer's files, nor makes a file where that user
+// chose. In a folder only its owner may write, every link there is followed.
 TEST(SharedFolders, ALinkAnotherUserPlantedIsNotFollowed) {
   if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can make files of other users";
   struct Case {
     const char* how;
-    uid_t linkOwner;  // 0 here: the writer
+    uid_t linkOwner;  // kWriter here: the writer; kFolderOwner: the folder's owner
     bool toNewFile;   // the link names a file that is not there yet
-    bool followed;
+    bool trusted;     // followed wherever it is
   };
   const Case cases[] = {
       {"another user's link to the writer's file", kIntruder, false, false},
       {"another user's dangling link", kIntruder, true, false},
-      {"the writer's own link", 0, false, true},
-      {"the writer's own dangling link", 0, true, true},
-      {"the folder owner's link", kFolderOwner, false, true},
+      {"the folder owner's link", kFolderOwner, false, false},
+      {"the writer's own link", kWriter, false, true},
+      {"the writer's own dangling link", kWriter, true, true},
+      {"the superuser's link", 0, false, true},
   };
+  const QString reason = "a link of another user in a folder others may write";
+  const QByteArray notes = "the writer's notes";
+  const HolidayRecord record = HolidayRecord::FromNumbers(2024, 5, 3);
   for (uid_t writer : Writers()) {
-    for (Saver saver : {Saver::Replace, Saver::Tool, Saver::Print}) {
-      for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.how) + ", " + SaverName(saver) + ", writer " + std::to_string(writer));
-        SharedFolders f(writer);
-        const QString target = c.toNewFile ? "home/new.dat" : "home/notes.txt";
-        if (!c.toNewFile) {
-          f.dir.Write(target, "the writer's notes");
-          Own(f.dir.file(target), writer, 0644);
-        }
-        const QString link = "shared/" + FileNameFor(saver);
-        ASSERT_TRUE(QFile::link(f.dir.file(target), f.dir.file(link)));
-        Own(f.dir.file(link), c.linkOwner ? c.linkOwner : writer);
-        const QStringList before = Tree(f.dir.path());
-
-        const SaveResult r = SaveAs(writer, saver, f.dir.file(link));
-        EXPECT_EQ(r.mayReplace, c.followed);
-        EXPECT_EQ(r.saved, c.followed);
-        QStringList after = before;
-        if (c.followed) {
-          ExpectSaved(saver, f.dir.Read(target));
-          if (c.toNewFile) after << target;
-          after.sort();
-        } else {
-          ExpectToldNotSaved(saver, r, f.dir.file(link));
+    for (const Folder& folder : kFolders) {
+      const uid_t folderOwner = folder.owner == kWriter ? writer : folder.owner;
+      for (Through way : {Through::Replace, Through::Tool, Through::Print, Through::InPlace, Through::Read}) {
+        for (const Case& c : cases) {
+          if (c.linkOwner == kFolderOwner && folder.owner != kFolderOwner) continue;
+          const uid_t linkOwner = c.linkOwner == kWriter ? writer : c.linkOwner;
+          const bool followed = c.trusted || !folder.othersMayWrite;
+          SCOPED_TRACE(std::string(c.how) + " in " + folder.how + ", " + ThroughName(way) + ", writer " +
+                       std::to_string(writer));
+          SharedFolders f(writer, folder.mode, folderOwner);
+          const QString target = c.toNewFile ? "home/new.dat" : "home/notes.txt";
           if (!c.toNewFile) {
-            EXPECT_EQ(f.dir.Read(target), "the writer's notes");
+            f.dir.Write(target, notes);
+            Own(f.dir.file(target), writer, 0644);
           }
+          const QString link =
+              "shared/" + QString(way == Through::Print ? "calendar.pdf" : way == Through::Tool ? "Saizitsu.dat"
+                                                                                                : "Kyuzitsu.dat");
+          ASSERT_TRUE(QFile::link(f.dir.file(target), f.dir.file(link)));
+          Own(f.dir.file(link), linkOwner);
+          const QStringList before = Tree(f.dir.path());
+
+          bool done = false;
+          QByteArray read;
+          if (way == Through::InPlace || way == Through::Read) {
+            AsUser as(writer);
+            ASSERT_TRUE(as.ok());
+            if (way == Through::Read) {
+              const InputBytes in = ReadInputFile(f.dir.file(link), 1000);
+              EXPECT_EQ(in.failure, !followed ? FileFailure::Error
+                                              : c.toNewFile ? FileFailure::Missing : FileFailure::None);
+              done = in.failure == FileFailure::None;
+              read = in.bytes;
+              CheckedFile open(f.dir.file(link), O_RDONLY);
+              if (!followed) {
+                EXPECT_EQ(open.refusal().Text(), reason);
+              }
+            } else {
+              try {
+                WriteHolidayRecord(f.dir.file(link), 1, record);
+                done = true;
+              } catch (const HolidayFileError&) {
+              }
+            }
+          } else {
+            const Saver saver = way == Through::Replace ? Saver::Replace : way == Through::Tool ? Saver::Tool
+                                                                                                 : Saver::Print;
+            const SaveResult r = SaveAs(writer, saver, f.dir.file(link));
+            EXPECT_EQ(r.mayReplace, followed);
+            done = r.saved;
+            if (followed) {
+              ExpectSaved(saver, f.dir.Read(target));
+            } else {
+              ExpectToldNotSaved(saver, r, f.dir.file(link), reason);
+            }
+          }
+          EXPECT_EQ(done, followed && !(way == Through::Read && c.toNewFile));
+          QStringList after = before;
+          if (followed && way != Through::Read) {
+            if (way == Through::InPlace) {
+              EXPECT_EQ(f.dir.Read(target), c.toNewFile ? record.bytes : record.bytes + notes.mid(8));
+            }
+            if (c.toNewFile) after << target;
+            after.sort();
+          } else if (!c.toNewFile) {
+            EXPECT_EQ(f.dir.Read(target), notes);
+          }
+          if (way == Through::Read) {
+            EXPECT_EQ(read, done ? notes : QByteArray());
+          }
+          EXPECT_EQ(Tree(f.dir.path()), after);  // the link stays; nothing else is made
+          EXPECT_TRUE(QFileInfo(f.dir.file(link)).isSymLink());
         }
-        EXPECT_EQ(Tree(f.dir.path()), after);  // the link stays; nothing else is made
-        EXPECT_TRUE(QFileInfo(f.dir.file(link)).isSymLink());
       }
     }
   }
 }
 
-// In such a folder a file is replaced only when it is the writer's or the folder
-// owner's: another user's file made beforehand is refused, even to the superuser.
+// Where others may write the folder, another user may have made another name there
+// for a file of the writer's elsewhere (where the system lets anyone link any file):
+// the in-place write refuses a file with more than one name there, and writes it in
+// the writer's own folder. A save replaces the name alone, its other names keeping the
+// old bytes.
+TEST(SharedFolders, TheInPlaceWriteRefusesAFileWithAnotherNameThere) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can make files of other users";
+  const QByteArray notes = "the writer's notes";
+  const HolidayRecord record = HolidayRecord::FromNumbers(2024, 5, 3);
+  for (uid_t writer : Writers()) {
+    for (const Folder& folder : kFolders) {
+      SCOPED_TRACE(std::string(folder.how) + ", writer " + std::to_string(writer));
+      SharedFolders f(writer, folder.mode, folder.owner == kWriter ? writer : folder.owner);
+      f.dir.Write("home/notes.txt", notes);
+      Own(f.dir.file("home/notes.txt"), writer, 0644);
+      ASSERT_EQ(::link(QFile::encodeName(f.dir.file("home/notes.txt")).constData(),
+                       QFile::encodeName(f.dir.file("shared/Kyuzitsu.dat")).constData()),
+                0);
+      bool written = true;
+      QString told;
+      {
+        AsUser as(writer);
+        ASSERT_TRUE(as.ok());
+        CheckedFile open(f.dir.file("shared/Kyuzitsu.dat"), O_WRONLY);
+        told = open.ok() ? QString() : open.refusal().Text();
+        try {
+          WriteHolidayRecord(f.dir.file("shared/Kyuzitsu.dat"), 1, record);
+        } catch (const HolidayFileError&) {
+          written = false;
+        }
+      }
+      EXPECT_EQ(written, !folder.othersMayWrite);
+      EXPECT_EQ(told, folder.othersMayWrite ? "a file with more than one name in a folder others may write" : "");
+      EXPECT_EQ(f.dir.Read("home/notes.txt"), written ? record.bytes + notes.mid(8) : notes);
+    }
+  }
+}
+
+// In a sticky folder that others than its owner may write, anyone or its group alone,
+// a file is replaced only when it is the writer's or the folder owner's: another
+// user's file made beforehand is refused, even to the superuser.
 TEST(SharedFolders, AnotherUsersFileThereIsNotReplaced) {
   if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can make files of other users";
   struct Case {
+    mode_t folderMode;
     uid_t writer;
     uid_t fileOwner;
     bool replaced;
   };
   const Case cases[] = {
-      {0, kIntruder, false},
-      {0, 0, true},
-      {0, kFolderOwner, true},
-      {kWriter, kIntruder, false},  // a file anyone may write: only the rule refuses it
-      {kWriter, kWriter, true},
+      {01777, 0, kIntruder, false},
+      {01777, 0, 0, true},
+      {01777, 0, kFolderOwner, true},
+      {01777, kWriter, kIntruder, false},  // a file anyone may write: only the rule refuses it
+      {01777, kWriter, kWriter, true},
+      {01770, 0, kIntruder, false},
+      {01770, 0, kFolderOwner, true},
+      {01770, kWriter, kIntruder, false},
+      {01770, kWriter, kWriter, true},
   };
   for (Saver saver : {Saver::Replace, Saver::Tool, Saver::Print}) {
     for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(SaverName(saver)) + ", writer " + std::to_string(c.writer) + ", file of " +
-                   std::to_string(c.fileOwner));
-      SharedFolders f(c.writer);
+      SCOPED_TRACE(std::string(SaverName(saver)) + ", folder mode " + std::to_string(c.folderMode) + " (octal " +
+                   QString::number(c.folderMode, 8).toStdString() + "), writer " + std::to_string(c.writer) +
+                   ", file of " + std::to_string(c.fileOwner));
+      SharedFolders f(c.writer, c.folderMode);
       const QString file = "shared/" + FileNameFor(saver);
       f.dir.Write(file, "made beforehand");
       Own(f.dir.file(file), c.fileOwner, 0666);
@@ -934,7 +1283,7 @@ TEST(SharedFolders, AnotherUsersFileThereIsNotReplaced) {
       if (c.replaced) {
         ExpectSaved(saver, f.dir.Read(file));
       } else {
-        ExpectToldNotSaved(saver, r, f.dir.file(file));
+        ExpectToldNotSaved(saver, r, f.dir.file(file), "a file of another user in a shared folder");
         EXPECT_EQ(f.dir.Read(file), "made beforehand");
       }
       EXPECT_EQ(OwnerOf(f.dir.file(file)).uid, c.fileOwner);
@@ -1233,7 +1582,8 @@ void AsSuperuser(const std::function<void()>& act) {
 // The editors' in-place write opens the very file it checked. A link another user
 // puts in its place between the check and the open (made to happen there through the
 // file layer's seam) is never written through, nor is a file made where it leads; a
-// link that was there at the check is followed as a save follows it.
+// link that was there at the check is followed as a save follows it: in this shared
+// folder, only the writer's own.
 TEST(InPlaceWrites, ALinkPutInPlaceAfterTheCheckIsNotWrittenThrough) {
   if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can make files of other users";
   struct Case {
@@ -1253,7 +1603,7 @@ TEST(InPlaceWrites, ALinkPutInPlaceAfterTheCheckIsNotWrittenThrough) {
       {"another user's link there at the check", false, kIntruder, false, false, false},
       {"the writer's own link there at the check", false, 0, false, false, true},
       {"the writer's own dangling link there at the check", false, 0, false, true, true},
-      {"the folder owner's link there at the check", false, kFolderOwner, false, false, true},
+      {"the folder owner's link there at the check", false, kFolderOwner, false, false, false},
   };
   const QByteArray notes = "the writer's notes";
   const HolidayRecord record = HolidayRecord::FromNumbers(2024, 5, 3);
@@ -1307,8 +1657,55 @@ TEST(InPlaceWrites, ALinkPutInPlaceAfterTheCheckIsNotWrittenThrough) {
   }
 }
 
-// Reads reach a file the same way: another user's link in a shared sticky folder is not
-// read, not even by the superuser; the reader's own link and the folder owner's are.
+// A link put in the file's place between the walk, which followed any link there, and
+// the check is a change of the file, told as that, and nothing is read or written
+// through it.
+TEST(InPlaceWrites, ALinkPutInPlaceBetweenTheWalkAndTheCheckIsAChange) {
+  const QString changed = "the file changed while it was opened";
+  struct Way {
+    const char* how;
+    std::function<QString(const QString& path)> told;  // empty when it went through
+  };
+  const Way ways[] = {
+      {"a read", [](const QString& path) {
+         CheckedFile f(path, O_RDONLY);
+         return f.ok() ? QString() : f.refusal().Text();
+       }},
+      {"the in-place write", [](const QString& path) {
+         CheckedFile f(path, O_WRONLY | O_CREAT);
+         return f.ok() ? QString() : f.refusal().Text();
+       }},
+      {"a save", [](const QString& path) {
+         QString why;
+         return ReplaceFileContents(path, "new", &why) ? QString() : why;
+       }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.how);
+    test::WorkDir dir;
+    dir.Write("Kyuzitsu.dat", "old");
+    dir.Write("notes.txt", "the user's notes");
+    const QString file = dir.file("Kyuzitsu.dat");
+    bool planted = false;
+    QString told;
+    {
+      const struct Reset {
+        ~Reset() { seams::afterWalk = nullptr; }
+      } reset;
+      seams::afterWalk = [&] {
+        planted = QFile::remove(file) && QFile::link("notes.txt", file);
+      };
+      told = way.told(file);
+    }
+    EXPECT_TRUE(planted);
+    EXPECT_EQ(told, way.how == std::string("a save") ? "open: " + changed : changed);
+    EXPECT_EQ(dir.Read("notes.txt"), "the user's notes");
+    EXPECT_EQ(dir.Entries(), QStringList({"Kyuzitsu.dat", "notes.txt"}));
+  }
+}
+
+// Reads reach a file the same way: another user's link in a shared sticky folder, the
+// folder owner's too, is not read, not even by the superuser; the reader's own link is.
 // What is read is read through a descriptor that stays non-blocking.
 TEST(Reads, AnotherUsersLinkInASharedFolderIsNotRead) {
   if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can make files of other users";
@@ -1316,7 +1713,7 @@ TEST(Reads, AnotherUsersLinkInASharedFolderIsNotRead) {
     uid_t linkOwner;
     bool read;
   };
-  const Case cases[] = {{kIntruder, false}, {0, true}, {kFolderOwner, true}};
+  const Case cases[] = {{kIntruder, false}, {0, true}, {kFolderOwner, false}};
   const QByteArray secret = Recs({"20240101", "20241231"});
   for (const Case& c : cases) {
     SCOPED_TRACE("a link of uid " + std::to_string(c.linkOwner));
@@ -1419,6 +1816,9 @@ TEST(Ownership, ASaveThatCannotKeepTheGroupOrOwnerIsRefused) {
 // file's user attributes. Such a writer saves a file without them.
 TEST(AccessLists, AnAttributeThatCannotBeCarriedFailsTheSave) {
   if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can run a save as another user";
+  const std::optional<Owner> named = NamedUser();
+  if (!named) GTEST_SKIP() << "no user daemon here to own the files";
+  const Owner daemon = *named;
   struct Case {
     const char* how;
     uid_t writer;
@@ -1434,10 +1834,10 @@ TEST(AccessLists, AnAttributeThatCannotBeCarriedFailsTheSave) {
        {kWriter, kWritersGroup, 0640}},
       {"the superuser, the attribute's write failing", 0, {}, {kWriter, kWritersGroup, 0640}, true, true, false,
        {kWriter, kWritersGroup, 0640}},
-      {"a group writer of a write-only file with an attribute", kWriter, {4343}, {kIntruder, 4343, 0620}, true,
-       false, false, {kIntruder, 4343, 0620}},
-      {"a group writer of a write-only file without one", kWriter, {4343}, {kIntruder, 4343, 0620}, false, false,
-       true, {kWriter, 4343, 0620}},
+      {"a group writer of a write-only file with an attribute", kWriter, {daemon.gid}, {daemon.uid, daemon.gid, 0220},
+       true, false, false, {daemon.uid, daemon.gid, 0220}},
+      {"a group writer of a write-only file without one", kWriter, {daemon.gid}, {daemon.uid, daemon.gid, 0220},
+       false, false, true, {kWriter, daemon.gid, 0220}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);
@@ -1465,22 +1865,35 @@ TEST(AccessLists, AnAttributeThatCannotBeCarriedFailsTheSave) {
   }
 }
 
-// Where the system has no locks to give, a save goes on without one.
-TEST(NoLocks, ASaveGoesOnWithoutThem) {
-  for (int error : {ENOLCK, EOPNOTSUPP}) {
+// Where the system has no locks to give, a save goes on without one; any other failure
+// of the lock refuses it. The clean-up removes nothing it could not lock: without
+// locks, a leftover-looking file may be another instance's save still being written.
+TEST(NoLocks, ASaveGoesOnWithoutThemAndTheCleanUpRemovesNothing) {
+  const QString leftover = ".Formdata.dat.tekarimo-Left01";
+  for (int error : {ENOLCK, EOPNOTSUPP, EIO}) {
+    const bool goesOn = error != EIO;
     for (bool exists : {true, false}) {
       SCOPED_TRACE(std::string(std::strerror(error)) + (exists ? ", replaced" : ", made"));
       test::WorkDir dir;
       if (exists) dir.Write("Formdata.dat", "old");
+      dir.Write(leftover, "maybe another instance's save");
       const QString path = dir.file("Formdata.dat");
+      const QString expected = "flock: " + QString::fromLocal8Bit(std::strerror(error));
       const int status = InChild([&] {
         if (!test::FailSystemCalls({{__NR_flock, error}})) return 10;
+        if (RemoveStrayTempFiles(dir.path(), {"Formdata.dat"}) != 0) return 11;
         QString why;
-        return ReplaceFileContents(path, "new", &why) ? 0 : 1;
+        if (ReplaceFileContents(path, "new", &why)) return 0;
+        return why == expected ? 1 : 12;
       });
-      EXPECT_EQ(status, 0);
-      EXPECT_EQ(dir.Read("Formdata.dat"), "new");
-      EXPECT_EQ(dir.Entries(), QStringList({"Formdata.dat"}));
+      EXPECT_EQ(status, goesOn ? 0 : 1);
+      if (goesOn || exists) {
+        EXPECT_EQ(dir.Read("Formdata.dat"), goesOn ? "new" : "old");
+      }
+      QStringList names{leftover};
+      if (goesOn || exists) names << "Formdata.dat";
+      names.sort();
+      EXPECT_EQ(dir.Entries(), names);
     }
   }
 }
@@ -1640,6 +2053,47 @@ TEST(Refusals, TellWhatTheFileIs) {
     return;
   }
   EXPECT_EQ(status, 2);
+}
+
+// A folder that is append-only or immutable lets no temporary file be renamed nor
+// removed: every save into it is refused before one is made, and says so; nothing is
+// left there.
+TEST(Refusals, AnAppendOnlyOrImmutableFolderIsRefusedBeforeAnythingIsMade) {
+  struct Flag {
+    int flag;
+    const char* told;
+  };
+  const Flag flags[] = {{FS_APPEND_FL, "the folder is append-only"}, {FS_IMMUTABLE_FL, "the folder is immutable"}};
+  for (const Flag& f : flags) {
+    for (const NewFileSaveWay& way : kNewFileSaves) {
+      SCOPED_TRACE(std::string(f.told) + ", " + way.how);
+      test::WorkDir dir;
+      if (way.save == NewFileSave::ReplaceExisting) dir.Write(way.file, "old");
+      const QStringList before = Tree(dir.path());
+      if (!SetInodeFlag(dir.path(), f.flag, true)) {
+        std::cout << "skipped, no inode flags on this file system: " << f.told << "\n";
+        return;
+      }
+      const bool mayReplace = MayReplace(dir.file(way.file));
+      const std::optional<QString> told = SaveNew(way, dir);
+      std::optional<ToolRun> tool;
+      if (way.save == NewFileSave::ReplaceExisting) tool = RunSaizitsuTool(dir.path());
+      SetInodeFlag(dir.path(), f.flag, false);
+      EXPECT_FALSE(mayReplace);
+      ASSERT_TRUE(told.has_value());
+      switch (way.save) {
+        case NewFileSave::Replace:
+        case NewFileSave::ReplaceExisting: EXPECT_EQ(*told, QStringLiteral("open: ") + f.told); break;
+        case NewFileSave::Print: EXPECT_EQ(*told, PrintStoppedText(WriteReason(dir.file(way.file), f.told))); break;
+        case NewFileSave::Picture: break;
+      }
+      if (tool) {
+        EXPECT_EQ(tool->exitCode, 1);
+        EXPECT_TRUE(tool->err.endsWith(QByteArray("(open: ") + f.told + ")\n")) << tool->err.toStdString();
+      }
+      EXPECT_EQ(Tree(dir.path()), before);
+    }
+  }
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QRegularExpression>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -247,7 +249,11 @@ TEST(PrintToFile, ADiskThatFillsUpKeepsTheEarlierFileAndIsTold) {
       dir.Squeeze(room);
       EXPECT_FALSE(PrintDayList(rig));
       dir.Release();
-      ExpectOneNotice(rig.dialogs, "out.pdf に書き込めませんでした");
+      // A full disk is told with the file layer's reason; under the file-size limit
+      // not even the PDF in memory could be made whole, and there is none to give.
+      ExpectOneNotice(rig.dialogs, tmpfs ? "out.pdf に書き込めませんでした(write: " +
+                                               QString::fromLocal8Bit(std::strerror(ENOSPC)) + ")"
+                                         : QStringLiteral("out.pdf に書き込めませんでした"));
       EXPECT_EQ(rig.printer->pagesPrinted(), 0);
       EXPECT_TRUE(rig.printer->lastPage().empty());
       EXPECT_FALSE(rig.printer->HasPendingPage());
@@ -275,7 +281,12 @@ TEST(PrintToFile, AFileThatMayNotBeWrittenIsRefusedUntouched) {
   test::Rig rig;
   ThreeMonthState(rig.state);
   EXPECT_FALSE(RunPrinterJob(rig.c(), {PrintPreviousMonthGrid, PrintNextMonthGrid, PageAfterGrids}));
-  ExpectOneNotice(rig.dialogs, "out.pdf に書き込めませんでした");
+  // The system refuses a user; the superuser, whom it lets write anything, is refused
+  // for the mode.
+  ExpectOneNotice(rig.dialogs, "out.pdf に書き込めませんでした(" +
+                                   (::geteuid() == 0 ? QStringLiteral("the file's mode lets nobody write it")
+                                                     : QString::fromLocal8Bit(std::strerror(EACCES))) +
+                                   ")");
   EXPECT_EQ(rig.printer->pagesPrinted(), 0);
   EXPECT_FALSE(rig.printer->HasPendingPage());
   EXPECT_EQ(dir.Read("out.pdf"), kEarlierPrint);
@@ -288,7 +299,7 @@ TEST(PrintToFile, AFileThatMayNotBeWrittenIsRefusedUntouched) {
   ASSERT_TRUE(QDir(dir.path()).mkdir("sub"));
   ThreeMonthState(folder.state);
   EXPECT_FALSE(RunPrinterJob(folder.c(), {PageAfterGrids}));
-  ExpectOneNotice(folder.dialogs, "sub に書き込めませんでした");
+  ExpectOneNotice(folder.dialogs, "sub に書き込めませんでした(not a regular file)");
   EXPECT_TRUE(QDir(dir.file("sub")).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
 }
 
@@ -347,7 +358,8 @@ TEST(PrintToFile, ALinkIsFollowedEvenToAFileNotThereYet) {
   test::Rig looping(dir.file("loop.pdf"));
   ThreeMonthState(looping.state);
   EXPECT_FALSE(RunPrinterJob(looping.c(), {PageAfterGrids}));
-  ExpectOneNotice(looping.dialogs, "loop.pdf に書き込めませんでした");
+  ExpectOneNotice(looping.dialogs,
+                  "loop.pdf に書き込めませんでした(" + QString::fromLocal8Bit(std::strerror(ELOOP)) + ")");
   EXPECT_EQ(looping.printer->pagesPrinted(), 0);
   EXPECT_EQ(dir.Entries(), QStringList({"link.pdf", "loop.pdf", "loop2.pdf", "pdfs"}));
 }

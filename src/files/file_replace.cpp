@@ -16,6 +16,7 @@
 #include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
 
@@ -87,9 +88,20 @@ struct Target {
 std::optional<Target> WritableTarget(const QString& path, Refusal* why) {
   std::optional<Place> place = Walk(AT_FDCWD, QFile::encodeName(path), LastPart::Follow, why);
   if (!place) return std::nullopt;
+  seams::AfterWalk();
   Target t{std::move(*place)};
+  // A save makes its temporary file in the folder and renames it there.
+  if (std::optional<Refusal> no = FolderRefusal(t.place.folder.get())) {
+    *why = *no;
+    return std::nullopt;
+  }
   if (::fstatat(t.place.folder.get(), t.place.name.constData(), &t.old, AT_SYMLINK_NOFOLLOW) == 0) {
     t.exists = true;
+    // The walk followed any link there: one there now was put there since.
+    if (S_ISLNK(t.old.st_mode)) {
+      *why = Refusal::Because("the file changed while it was opened");
+      return std::nullopt;
+    }
     if (std::optional<Refusal> no = WriteRefusal(t.place.folder.get(), t.place.name, t.old)) {
       *why = *no;
       return std::nullopt;
@@ -187,33 +199,95 @@ int RemoveStraysOf(int folder, const QByteArray& name) {
   return removed;
 }
 
+// The umask, as the system tells it; none where it does not.
+std::optional<mode_t> CurrentUmask() {
+  const Fd status(::open("/proc/self/status", O_RDONLY | O_CLOEXEC));
+  if (!status) return std::nullopt;
+  char text[1024];
+  ssize_t n;
+  do {
+    n = ::read(status.get(), text, sizeof text - 1);
+  } while (n < 0 && errno == EINTR);
+  if (n <= 0) return std::nullopt;
+  text[n] = '\0';
+  const char* line = std::strstr(text, "\nUmask:");
+  if (!line) return std::nullopt;
+  char* end = nullptr;
+  const unsigned long mask = std::strtoul(line + 8, &end, 8);
+  if (end == line + 8 || mask > 0777) return std::nullopt;
+  return mode_t(mask);
+}
+
+// Whether new files in the folder get an access list of their own (or whether that
+// cannot be told).
+bool GivesAccessLists(int folder) {
+  const QByteArray at = "/proc/self/fd/" + QByteArray::number(folder);
+  if (::getxattr(at.constData(), "system.posix_acl_default", nullptr, 0) >= 0) return true;
+  return errno != ENODATA && errno != ENOTSUP;
+}
+
+// How a file made with mode is made private to this user until it is written: the mode
+// to make it with, and the one a plain create would have given it, to be given once it
+// is written. Only where the folder gives new files no access list and the umask is
+// known, so that the finished file is what a plain create would have made.
+struct PrivateModes {
+  mode_t made;
+  std::optional<mode_t> publish;
+};
+PrivateModes ModesFor(int folder, mode_t mode) {
+  if ((mode & 077) == 0) return {mode, std::nullopt};
+  const std::optional<mode_t> mask = CurrentUmask();
+  if (!mask || GivesAccessLists(folder)) return {mode, std::nullopt};
+  const mode_t plain = mode & ~*mask & 07777;
+  return {mode_t(plain & 0700), plain};
+}
+
+// Tries of a save whose every temporary file someone else opened and locked first.
+constexpr int kHeldTries = 5;
+
 // Makes a fresh temporary file for name in folder, with mode as open(2) takes it,
 // locked from its first moment, so a start's clean-up in another instance leaves it
-// alone while it is open. Should a clean-up have removed it between its making and its
-// locking, its name no longer leads to it: a new one is made. Invalid, with errno and
-// *step set, when none can be made; tempName gets its name.
-Fd MakeLockedTemp(int folder, const QByteArray& name, mode_t mode, QByteArray& tempName, const char** step) {
-  *step = "open";
+// alone while it is open. The lock is never waited for: a file that someone else
+// opened and locked first is left (removed) and another made, a few times at most.
+// Should a clean-up have removed it between its making and its locking, its name no
+// longer leads to it: a new one is made. Invalid, with *why and *step set, when none
+// can be made.
+TempFile MakeLockedTemp(int folder, const QByteArray& name, mode_t mode, Refusal* why, const char** step) {
+  const PrivateModes modes = ModesFor(folder, mode);
+  int held = 0;
+  auto fail = [&](const char* failed, Refusal r) {
+    *step = failed;
+    *why = r;
+    errno = r.error ? r.error : EAGAIN;
+    return TempFile();
+  };
   for (int attempt = 0; attempt < 100; ++attempt) {
-    tempName = TempName(name);
-    Fd fd(::openat(folder, tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
-                   mode));
-    if (!fd) {
-      if (errno != EEXIST) return Fd();
+    TempFile temp;
+    temp.name = TempName(name);
+    temp.fd = Fd(::openat(folder, temp.name.constData(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, modes.made));
+    if (!temp.fd) {
+      if (errno != EEXIST) return fail("open", Refusal::Errno(errno));
       continue;
     }
     seams::AfterTempMade();
-    if (!LockFile(fd.get(), LOCK_EX) && !NoLocksHere(errno)) {
+    if (!LockFile(temp.fd.get(), LOCK_EX | LOCK_NB) && !NoLocksHere(errno)) {
       const int error = errno;
-      ::unlinkat(folder, tempName.constData(), 0);
-      *step = "flock";
-      errno = error;
-      return Fd();
+      if (NameLeadsTo(folder, temp.name, temp.fd.get())) ::unlinkat(folder, temp.name.constData(), 0);
+      if (error != EWOULDBLOCK) return fail("flock", Refusal::Errno(error));
+      if (++held == kHeldTries)
+        return fail("flock", Refusal::Because("another process held every temporary file the save made"));
+      continue;
     }
-    if (NameLeadsTo(folder, tempName, fd.get())) return fd;
+    if (!NameLeadsTo(folder, temp.name, temp.fd.get())) continue;
+    // A file system that ignores modes made it as it makes every file: there is
+    // nothing to give back.
+    struct stat st {};
+    if (modes.publish && ::fstat(temp.fd.get(), &st) == 0 && (st.st_mode & 07777) == modes.made)
+      temp.publishMode = modes.publish;
+    return temp;
   }
-  errno = EEXIST;
-  return Fd();
+  return fail("open", Refusal::Errno(EEXIST));
 }
 
 // name in the folder of path, as a path.
@@ -250,10 +324,11 @@ bool ReplaceFileContents(const QString& path, const QByteArray& bytes, QString* 
   // The temporary file is locked to the rename. The copy of an existing file stays
   // private until it has that file's access; a new file gets what the system gives any
   // new file in the folder.
-  QByteArray tempName;
   const char* step = "";
-  Fd fd = MakeLockedTemp(folder, name, target->exists ? 0600 : 0666, tempName, &step);
-  if (!fd) return fail(step, Refusal::Errno(errno));
+  TempFile temp = MakeLockedTemp(folder, name, target->exists ? 0600 : 0666, &refused, &step);
+  if (!temp.fd) return fail(step, refused);
+  Fd& fd = temp.fd;
+  const QByteArray& tempName = temp.name;
 
   // The lock belongs to the open file, which lock keeps open past fd's checked close.
   const Fd lock(::fcntl(fd.get(), F_DUPFD_CLOEXEC, 0));
@@ -265,6 +340,7 @@ bool ReplaceFileContents(const QString& path, const QByteArray& bytes, QString* 
   };
   if (!lock) return abandon("dup");
   if (!WriteAll(fd.get(), bytes.constData(), bytes.size())) return abandon("write");
+  if (!PublishTempFile(temp)) return abandon("fchmod");
   if (target->exists) {
     if (!KeepOwnership(fd.get(), target->old)) return abandon("fchown");
     if (!KeepAccess(old.get(), name, fd.get(), tempName, target->old, &step)) return abandon(step);
@@ -285,22 +361,33 @@ QString TempFileName(const QString& path) {
   return QFile::decodeName(Beside(p, TempName(BaseOf(p))));
 }
 
-UniqueFd CreateTempFile(int folder, const QByteArray& name, mode_t mode, QByteArray* tempName) {
+TempFile CreateTempFile(int folder, const QByteArray& name, mode_t mode, Refusal* why) {
+  Refusal refused;
+  if (std::optional<Refusal> no = FolderRefusal(folder)) {
+    if (why) *why = *no;
+    errno = no->error ? no->error : EPERM;
+    return TempFile();
+  }
   RemoveStraysOf(folder, name);
-  QByteArray made;
   const char* step = "";
-  Fd fd = MakeLockedTemp(folder, name, mode, made, &step);
-  if (fd && tempName) *tempName = made;
-  return fd;
+  TempFile temp = MakeLockedTemp(folder, name, mode, &refused, &step);
+  if (!temp.fd && why) *why = refused;
+  return temp;
+}
+
+bool PublishTempFile(const TempFile& temp) {
+  return !temp.publishMode || ::fchmod(temp.fd.get(), *temp.publishMode) == 0;
 }
 
 bool IsTempFileOf(const QString& name, const QString& file) {
   return IsTempNameOf(QFile::encodeName(name), QFile::encodeName(file));
 }
 
-bool MayReplace(const QString& path) {
-  Refusal why;
-  return WritableTarget(path, &why).has_value();
+bool MayReplace(const QString& path, QString* why) {
+  Refusal refused;
+  if (WritableTarget(path, &refused)) return true;
+  if (why) *why = refused.Text();
+  return false;
 }
 
 int RemoveStrayTempFiles(const QString& dir, const QStringList& files) {

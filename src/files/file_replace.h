@@ -5,8 +5,10 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <sys/types.h>
 
+#include "files/file_walk.h"
 #include "files/unique_fd.h"
 
 namespace tk {
@@ -16,8 +18,9 @@ namespace tk {
 // is made there when it does not exist yet; the link stays. A link that loops, leads
 // into a missing folder or may not be followed fails. Temporary files that killed
 // saves of the same file left beside it are removed first (see RemoveStrayTempFiles).
-// The bytes go to a temporary file beside it (see TempFileName), locked with flock(2)
-// from its making to the rename (unlocked where the system has no locks to give);
+// The bytes go to a temporary file beside it (see TempFileName and CreateTempFile),
+// locked with flock(2) from its making to the rename (unlocked where the system has no
+// locks to give);
 // every write, the flush to the disk (fsync) and the close are checked, and only then
 // is the temporary file renamed over the old one. The new file keeps the old one's
 // group, owner, extended attributes, access list and mode; only a writer who writes
@@ -31,20 +34,38 @@ bool ReplaceFileContents(const QString& path, const QByteArray& bytes, QString* 
 // exists (where its links lead) and this user may not write over it (WriteRefusal in
 // file_walk.h: not a regular file, refused by the system, immutable or append-only,
 // another user's in a shared folder, for the superuser a mode with no write bit at
-// all, for any other user a group it is not a member of); false too when the links
-// loop, may not be followed or lead into a missing folder.
-bool MayReplace(const QString& path);
+// all, for any other user a group it is not a member of or a save that would change
+// who may read or write it); false too when its folder is immutable or append-only,
+// or the links loop, may not be followed or lead into a missing folder. *why (when
+// given) then says why, as Refusal::Text does.
+bool MayReplace(const QString& path, QString* why = nullptr);
 
 // A fresh name for the temporary file of a replacement of path: a hidden file beside
 // it, "." + its name + ".tekarimo-" + six letters and digits.
 QString TempFileName(const QString& path);
 
+// A temporary file, open and locked, and its name in its folder. publishMode is the
+// mode it is to be given once written, where it was made private to this user.
+struct TempFile {
+  UniqueFd fd;
+  QByteArray name;
+  std::optional<mode_t> publishMode;
+};
+
 // Makes the temporary file of a replacement of name in the folder held open at folder
 // (as TempFileName names it), with mode as open(2) takes it, locked with flock(2) so
 // that RemoveStrayTempFiles leaves it alone while it is open; what killed saves of the
-// same name left there is removed first. Invalid, with errno set, when none can be
-// made; *tempName gets its name in that folder.
-UniqueFd CreateTempFile(int folder, const QByteArray& name, mode_t mode, QByteArray* tempName);
+// same name left there is removed first. The lock is never waited for: a file someone
+// else opened and locked first is removed and another made, a few times at most. Where
+// the folder gives new files no access list of their own, a file that mode would let
+// others open is made private to this user, and PublishTempFile gives it, once
+// written, the mode a plain create would have given. Invalid, with errno and *why set,
+// when none can be made, or when the folder is immutable or append-only.
+TempFile CreateTempFile(int folder, const QByteArray& name, mode_t mode, Refusal* why = nullptr);
+
+// Gives a temporary file of CreateTempFile its mode once it is written; false with
+// errno set when the system refuses.
+bool PublishTempFile(const TempFile& temp);
 
 // True for a name that a replacement of file would give its temporary file.
 bool IsTempFileOf(const QString& name, const QString& file);

@@ -6,6 +6,8 @@
 #include <climits>
 #include <cstring>
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <unistd.h>
 #include <vector>
 
@@ -59,7 +61,8 @@ std::optional<Place> WalkParts(int start, const QByteArray& path, std::optional<
     }
     if (S_ISLNK(st.st_mode) && !(last && *lastPart == LastPart::Keep)) {
       if (++links > kMaxLinks) return fail(Refusal::Errno(ELOOP));
-      if (!Trusted(folder.get(), st)) return fail(Refusal::Because("a link of another user in a shared folder"));
+      if (!LinkTrusted(folder.get(), st))
+        return fail(Refusal::Because("a link of another user in a folder others may write"));
       QByteArray text(PATH_MAX, Qt::Uninitialized);
       const ssize_t n = ::readlinkat(folder.get(), part.constData(), text.data(), size_t(text.size()));
       if (n < 0) return failErrno();
@@ -116,11 +119,19 @@ bool NameLeadsTo(int folder, const QByteArray& name, int fd) {
          SameFile(byName, byFd);
 }
 
-bool Trusted(int folder, const struct stat& entry) {
+bool OthersMayWrite(const struct stat& folder) { return (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0; }
+
+bool LinkTrusted(int folder, const struct stat& link) {
   struct stat dir {};
   if (::fstat(folder, &dir) != 0) return false;
-  if ((dir.st_mode & S_ISVTX) == 0 || (dir.st_mode & S_IWOTH) == 0) return true;
-  return entry.st_uid == ::geteuid() || entry.st_uid == dir.st_uid;
+  return !OthersMayWrite(dir) || link.st_uid == ::geteuid() || link.st_uid == 0;
+}
+
+bool FileTrusted(int folder, const struct stat& file) {
+  struct stat dir {};
+  if (::fstat(folder, &dir) != 0) return false;
+  if ((dir.st_mode & S_ISVTX) == 0 || !OthersMayWrite(dir)) return true;
+  return file.st_uid == ::geteuid() || file.st_uid == dir.st_uid;
 }
 
 bool InGroup(gid_t group) {
@@ -132,9 +143,43 @@ bool InGroup(gid_t group) {
   return got > 0 && std::find(groups.begin(), groups.begin() + got, group) != groups.begin() + got;
 }
 
+bool UserInGroup(uid_t uid, gid_t group) {
+  std::vector<char> buffer(1024);
+  struct passwd entry {};
+  struct passwd* found = nullptr;
+  int error;
+  while ((error = ::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found)) == ERANGE &&
+         buffer.size() < (size_t(1) << 20))
+    buffer.resize(buffer.size() * 2);
+  if (error != 0 || !found) return false;
+  if (entry.pw_gid == group) return true;
+  std::vector<gid_t> groups(64);
+  for (;;) {
+    int n = int(groups.size());
+    if (::getgrouplist(entry.pw_name, entry.pw_gid, groups.data(), &n) >= 0) {
+      groups.resize(size_t(std::max(n, 0)));
+      return std::find(groups.begin(), groups.end(), group) != groups.end();
+    }
+    // Too small: n says how many there are.
+    if (n <= int(groups.size()) || n > 65536) return false;
+    groups.resize(size_t(n));
+  }
+}
+
+std::optional<Refusal> FolderRefusal(int folder) {
+  struct statx sx {};
+  if (::statx(folder, "", AT_EMPTY_PATH, STATX_MODE, &sx) != 0) return Refusal::Errno(errno);
+  const auto flag = [&sx](quint64 attribute) {
+    return (sx.stx_attributes_mask & attribute) != 0 && (sx.stx_attributes & attribute) != 0;
+  };
+  if (flag(STATX_ATTR_IMMUTABLE)) return Refusal::Because("the folder is immutable");
+  if (flag(STATX_ATTR_APPEND)) return Refusal::Because("the folder is append-only");
+  return std::nullopt;
+}
+
 std::optional<Refusal> WriteRefusal(int folder, const QByteArray& name, const struct stat& st) {
   if (!S_ISREG(st.st_mode)) return Refusal::Because("not a regular file");
-  if (!Trusted(folder, st)) return Refusal::Because("a file of another user in a shared folder");
+  if (!FileTrusted(folder, st)) return Refusal::Because("a file of another user in a shared folder");
   // Told as what they are: the system's own check says only "not permitted".
   struct statx sx {};
   if (::statx(folder, name.constData(), AT_SYMLINK_NOFOLLOW, STATX_MODE, &sx) == 0) {
@@ -150,6 +195,9 @@ std::optional<Refusal> WriteRefusal(int folder, const QByteArray& name, const st
     if ((st.st_mode & 0222) == 0) return Refusal::Because("the file's mode lets nobody write it");
   } else if (!InGroup(st.st_gid)) {
     return Refusal::Because("the file's group is not one of this user's, so a save could not keep it");
+  } else if (st.st_uid != ::geteuid() &&
+             (((st.st_mode >> 6) & 7) != ((st.st_mode >> 3) & 7) || !UserInGroup(st.st_uid, st.st_gid))) {
+    return Refusal::Because("a save by another user would change who may read or write the file");
   }
   return std::nullopt;
 }

@@ -41,11 +41,11 @@ enum class LastPart { Follow, Keep };
 // Where path leads from the folder start (AT_FDCWD for the current folder; an absolute
 // path starts at /): the folder of its last part, held open, and that part's name,
 // found as the system finds it, every link followed (up to the system's 40) by its
-// text whether what it names exists or not. In a sticky folder that others may write
-// (like /tmp) a link is followed only when it belongs to this user or to the folder's
-// owner, whatever the machine's own setting says. Empty, with *why set, when a link
-// loops, cannot be read or may not be followed, a folder on the way is missing, or
-// the path names a folder.
+// text whether what it names exists or not. In a folder that anyone but its owner may
+// write, a link is followed only when it belongs to this user or to the superuser,
+// whatever the machine's own setting says (LinkTrusted). Empty, with *why set, when a
+// link loops, cannot be read or may not be followed, a folder on the way is missing,
+// or the path names a folder.
 std::optional<Place> Walk(int start, const QByteArray& path, LastPart last, Refusal* why = nullptr);
 
 // The folder path names (the current folder when empty), walked the same way; invalid
@@ -57,19 +57,38 @@ bool SameFile(const struct stat& a, const struct stat& b);
 // Whether name in folder still is the file open at fd.
 bool NameLeadsTo(int folder, const QByteArray& name, int fd);
 
-// In a sticky folder that others may write, an entry is used only when it belongs to
-// this user or to the folder's owner (the system's protected_symlinks and
-// protected_regular rules).
-bool Trusted(int folder, const struct stat& entry);
+// Whether anyone but the folder's owner may write the folder (a group or other write
+// bit, sticky or not): another user may put entries there.
+bool OthersMayWrite(const struct stat& folder);
+
+// A link in folder is followed only when it belongs to this user or to the superuser,
+// where others may write the folder; in a folder only its owner may write, always.
+bool LinkTrusted(int folder, const struct stat& link);
+
+// An existing file in a sticky folder that others may write (like /tmp) is used only
+// when it belongs to this user or to the folder's owner (the system's
+// protected_regular rule at its strictest).
+bool FileTrusted(int folder, const struct stat& file);
 
 // Whether group is this process's effective group or one of its other groups.
 bool InGroup(gid_t group);
+
+// Whether the user uid is a member of group, by the system's user and group database;
+// a user the system cannot name is a member of none.
+bool UserInGroup(uid_t uid, gid_t group);
+
+// Why nothing may be made in the folder: it is immutable or append-only, so a
+// temporary file made there could never be renamed nor removed. None when it may.
+std::optional<Refusal> FolderRefusal(int folder);
 
 // Why this user may not write over the existing entry name in folder, whose status is
 // st; none when it may. It must be a regular file the system lets this user write,
 // one it may use in a shared sticky folder, not immutable nor append-only; the
 // superuser, who passes every check, needs a mode that lets someone write it; and any
-// other user must be a member of its group, which a rewrite keeps.
+// other user must be a member of its group, which a rewrite keeps. A user who is not
+// its owner becomes the owner of what a save writes, so it may write only where that
+// changes nobody's access: the owner's bits equal the group's and the owner is a
+// member of the group.
 std::optional<Refusal> WriteRefusal(int folder, const QByteArray& name, const struct stat& st);
 
 // Opens the entry name in folder, which was checked to be the regular file st:

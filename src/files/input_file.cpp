@@ -43,20 +43,32 @@ void CheckedFile::Open(const QString& path, int flags, mode_t mode) {
   };
   std::optional<Place> place = Walk(AT_FDCWD, QFile::encodeName(path), LastPart::Follow, &refusal_);
   if (!place) return refuse(refusal_.what ? FileFailure::Error : FailureOf(refusal_.error), refusal_);
+  seams::AfterWalk();
   const int folder = place->folder.get();
   const QByteArray& name = place->name;
+  const Refusal changed = Refusal::Because("the file changed while it was opened");
 
   // A name that is plainly no regular file is not even opened: opening some devices
   // has effects of its own.
   struct stat checked {};
   if (::fstatat(folder, name.constData(), &checked, AT_SYMLINK_NOFOLLOW) == 0) {
+    // The walk followed any link there: one there now was put there since.
+    if (S_ISLNK(checked.st_mode)) return refuse(FileFailure::Error, changed);
     if (!S_ISREG(checked.st_mode)) return refuse(FileFailure::NotRegular, Refusal::Because("not a regular file"));
+    // Where others may write the folder, another name of the file may have been made
+    // there by another user, for a file of this user's elsewhere: a write goes only
+    // to a file with this one name.
+    const Refusal manyNames = Refusal::Because("a file with more than one name in a folder others may write");
+    struct stat dir {};
+    const bool shared = writing && (::fstat(folder, &dir) != 0 || OthersMayWrite(dir));
     if (writing) {
       if (std::optional<Refusal> no = WriteRefusal(folder, name, checked)) return refuse(FileFailure::Error, *no);
+      if (shared && checked.st_nlink > 1) return refuse(FileFailure::Error, manyNames);
     }
     seams::AfterCheck();
     fd_ = OpenChecked(folder, name, checked, flags, &refusal_);
     if (!fd_) return refuse(FileFailure::Error, refusal_);
+    if (shared && checked.st_nlink > 1) return refuse(FileFailure::Error, manyNames);
     status_ = checked;
   } else {
     if (errno != ENOENT || !(flags & O_CREAT)) return refuse(FailureOf(errno), Refusal::Errno(errno));

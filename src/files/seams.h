@@ -6,6 +6,14 @@
 
 namespace tk::seams {
 
+// Runs after a path was walked and before its last part is checked: by a read, an
+// in-place write and a save.
+inline std::function<void()> afterWalk;
+
+inline void AfterWalk() {
+  if (afterWalk) afterWalk();
+}
+
 // Runs after a file was checked and before it is opened or made: by a read, an
 // in-place write and a save.
 inline std::function<void()> afterCheck;

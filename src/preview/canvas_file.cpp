@@ -64,14 +64,15 @@ bool WriteBitmap(int fd, const uchar* head, const QImage& img) {
 // are left as they are). Nothing is left behind on a failure.
 bool ReplaceWithNewFile(int folder, const QByteArray& name, const uchar* head, const QImage& img) {
   // Locked until it is renamed or closed, so a start's clean-up leaves it alone.
-  QByteArray temp;
-  Fd file = CreateTempFile(folder, name, 0666, &temp);
-  if (!file) return false;
+  TempFile made = CreateTempFile(folder, name, 0666);
+  if (!made.fd) return false;
+  Fd& file = made.fd;
+  const QByteArray& temp = made.name;
   const int fd = file.get();
   // Renamed while still open and locked; a close that fails after it leaves a picture
   // that may be cut short, which goes too.
-  const bool renamed =
-      WriteBitmap(fd, head, img) && ::renameat(folder, temp.constData(), folder, name.constData()) == 0;
+  const bool renamed = WriteBitmap(fd, head, img) && PublishTempFile(made) &&
+                       ::renameat(folder, temp.constData(), folder, name.constData()) == 0;
   const bool ours = renamed && NameLeadsTo(folder, name, fd);
   const bool closed = file.Close();
   if (!renamed) ::unlinkat(folder, temp.constData(), 0);

@@ -44,8 +44,9 @@ QString MarginReason() { return QStringLiteral("余白の値が数値ではあ�
 QString FileReason(const QString& fileName) { return fileName + QStringLiteral(" を読めません"); }
 QString FontSizeReason() { return QStringLiteral("印刷フォントの大きさが正しくありません"); }
 QString PrinterReason() { return QStringLiteral("プリンタに送れませんでした"); }
-QString WriteReason(const QString& path) {
-  return QFileInfo(path).fileName() + QStringLiteral(" に書き込めませんでした");
+QString WriteReason(const QString& path, const QString& reason) {
+  const QString text = QFileInfo(path).fileName() + QStringLiteral(" に書き込めませんでした");
+  return reason.isEmpty() ? text : text + u'(' + reason + u')';
 }
 
 bool PrintSizeUsable(double size) { return FitsSingle(size) && float(size) > 0; }

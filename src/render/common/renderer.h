@@ -30,7 +30,9 @@ QString MarginReason();                       // "余白の値が数値ではあ
 QString FileReason(const QString& fileName);  // "<file> を読めません"
 QString FontSizeReason();                     // "印刷フォントの大きさが正しくありません"
 QString PrinterReason();                      // "プリンタに送れませんでした"
-QString WriteReason(const QString& path);     // "<file> に書き込めませんでした", no folder
+// "<file> に書き込めませんでした", no folder; with the system's or the file layer's
+// reason after it in brackets, where there is one.
+QString WriteReason(const QString& path, const QString& reason = QString());
 
 // Whether pages can be drawn at this print size: a number above 0 that a 32-bit
 // float holds. Every print job and preview checks it before anything is asked or drawn.

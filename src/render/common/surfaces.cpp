@@ -87,15 +87,16 @@ bool PrinterSurface::EndDocument(QString* why) {
   if (!HasPendingPage()) return true;
   DisplayList page = TakeOps();
   const QString file = printer_.outputFileName();
+  QString reason;  // what the file layer said, where it refused
   auto fail = [&] {
-    if (why) *why = file.isEmpty() ? PrinterReason() : WriteReason(file);
+    if (why) *why = file.isEmpty() ? PrinterReason() : WriteReason(file, reason);
     return false;
   };
   // A print to a file is made in memory and replaces the file only once it is whole.
   std::optional<MemoryFile> memory;
   std::unique_ptr<QPrinter> filePrinter;
   if (!file.isEmpty()) {
-    if (!MayReplace(file)) return fail();
+    if (!MayReplace(file, &reason)) return fail();
     memory.emplace();
     if (!memory->usable()) return fail();
     filePrinter = FilePrinterLike(printer_, memory->name());
@@ -122,7 +123,7 @@ bool PrinterSurface::EndDocument(QString* why) {
   if (state == QPrinter::Error || state == QPrinter::Aborted) return fail();
   if (memory) {
     const std::optional<QByteArray> pdf = memory->Contents();
-    if (!pdf || !PdfWrittenWhole(*pdf) || !ReplaceFileContents(file, *pdf)) return fail();
+    if (!pdf || !PdfWrittenWhole(*pdf) || !ReplaceFileContents(file, *pdf, &reason)) return fail();
   }
   ++pagesPrinted_;
   lastPage_ = std::move(page);
