@@ -39,12 +39,15 @@ seeded_changed() {
 # The user's own link in place of a seeded file: kept, and nothing written through it.
 own_link_inside() { mkdir -m 0700 -- "$1/f" && ln -s -- "$1/nowhere" "$1/f/GUIDE.bmp"; }
 # A folder up with mode $2, given to uid 4242 unless $3 is -; with $4 "w", the working
-# folder up/w in it already, and with $4 "link", a link up/f to the user's own folder.
+# folder up/w in it already, and with $4 "link", a link up/f to the user's own folder
+# (given to uid $5, if there is one).
 above() {
   mkdir -- "$1/up" || return
   case "${4:-}" in
     w) mkdir -m 0700 -- "$1/up/w" ;;
-    link) mkdir -m 0700 -- "$1/real" && ln -s -- "$1/real" "$1/up/f" ;;
+    link)
+      mkdir -m 0700 -- "$1/real" && ln -s -- "$1/real" "$1/up/f" &&
+        { [ -z "${5:-}" ] || chown -h "$5:$5" -- "$1/up/f"; } ;;
   esac || return
   chmod "$2" -- "$1/up" && { [ "$3" = - ] || chown 4242:4242 -- "$1/up"; }
 }
@@ -54,6 +57,8 @@ link_to_open() {
   above "$1" 0777 - w && ln -s -- "$1/up/w" "$1/f" &&
     mkdir -m 0700 -- "$1/in" && ln -s -- ../up/w "$1/in/f"
 }
+# The sandbox's folder $2 (cwd: the current folder) open to all.
+opened() { chmod 0777 -- "$1/$2"; }
 # The working folder f holding entries of uid 4242: links (to nowhere) when $2 is
 # "link", else files, under the names that follow.
 theirs_inside() {
@@ -116,12 +121,14 @@ needs_root() {
 }
 
 # Cases that give a working folder: name | set-up | environment | the folder it gives
-# (@S@: the sandbox) | a file of the user's that stays as it is (- for none).
+# (@S@: the sandbox) | a file of the user's that stays as it is (- for none) | "root"
+# when needed.
 # Every data file not kept must be a copy of data/; what the run made must be the
 # folder and its missing parents, each folder made 0700; nothing else may change.
-while IFS='|' read -r name setup environment expected kept; do
+while IFS='|' read -r name setup environment expected kept needs; do
   name="$(trim "$name")"
   { [ -z "$name" ] || [[ "$name" == \#* ]]; } && continue
+  needs_root "$(trim "$needs")" && continue
   start_case "$name" "$(trim "$setup")" "$environment" || continue
   expected="$(trim "$expected")"
   expected="${expected//@S@/$sb}"
@@ -174,6 +181,10 @@ own folder kept with its mode           | folder 0750     | TEKARIMO_HOME=@S@/f 
 link to an own folder                   | link_to_own     | TEKARIMO_HOME=@S@/f                     | @S@/real                       | -
 own link in place of a data file        | own_link_inside | TEKARIMO_HOME=@S@/f                     | @S@/f                          | GUIDE.bmp
 in the user's (or root's) sticky folder | above 1777 -    | TEKARIMO_HOME=@S@/up/w                  | @S@/up/w                       | -
+own link in the user's (or root's) sticky folder | above 1777 - link | TEKARIMO_HOME=@S@/up/f         | @S@/real                       | -
+another user's link in a folder only the user may write | above 0755 - link 4242 | TEKARIMO_HOME=@S@/up/f | @S@/real              | - | root
+a missing folder, then .. back into the user's folder | none | TEKARIMO_HOME=@S@/home/zz/../w     | @S@/home/w                     | -
+missing folders, then .. back among them | none           | TEKARIMO_HOME=@S@/mine/zz/../w          | @S@/mine/w                     | -
 CASES
 
 # Cases refused: name | set-up | environment | words of the message (several parts
@@ -214,6 +225,13 @@ new folder in another user's open folder | above 0777 4242 | TEKARIMO_HOME=@S@/u
 folder in another user's open folder | above 0777 4242 w | TEKARIMO_HOME=@S@/up/w          | the folder @S@/up above the working folder belongs to | root
 folder in another user's folder   | above 0755 4242 w | TEKARIMO_HOME=@S@/up/w            | the folder @S@/up above the working folder belongs to | root
 folder in another user's sticky folder | above 1777 4242 w | TEKARIMO_HOME=@S@/up/w       | the folder @S@/up above the working folder belongs to | root
+group-writable setgid folder above | above 2775 - w  | TEKARIMO_HOME=@S@/up/w              | the folder @S@/up above the working folder may be written by others than you (mode 2775) | -
+a missing folder, then .. out into an open folder | above 0777 - | TEKARIMO_HOME=@S@/home/zz/../../up/evil | the folder @S@/up above the working folder may be written by others than you (mode 0777) | -
+a missing folder, then .. out into another user's open folder | above 0777 4242 | TEKARIMO_HOME=@S@/home/zz/../../up/evil | the folder @S@/up above the working folder belongs to | root
+through /proc/self to an open current folder | opened cwd | TEKARIMO_HOME=/proc/self/cwd/evil | goes through /proc/self, a link of the system's process folder | -
+through /proc/self to the current folder, in an open folder | opened . | TEKARIMO_HOME=/proc/self/cwd | goes through /proc/self, a link of the system's process folder | -
+another user's link in a sticky folder | above 1777 - link 4242 | TEKARIMO_HOME=@S@/up/f        | the link @S@/up/f on the way to the working folder belongs to && a link of another user in a folder others may write (mode 1777) | root
+another user's link in a group-writable sticky folder | above 1770 - link 4242 | TEKARIMO_HOME=@S@/up/f/new | the link @S@/up/f on the way to the working folder belongs to && (mode 1770) | root
 link to a folder in an open folder | link_to_open  | TEKARIMO_HOME=@S@/f                  | the folder @S@/up above the working folder may be written | -
 relative link to a folder in an open folder | link_to_open | TEKARIMO_HOME=@S@/in/f         | the folder @S@/up above the working folder may be written | -
 link in an open folder to an own folder | above 0777 - link | TEKARIMO_HOME=@S@/up/f        | the folder @S@/up above the working folder may be written | -
