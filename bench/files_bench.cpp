@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <fcntl.h>
+#include <unistd.h>
 
 #include "files/file_replace.h"
 #include "files/input_file.h"
@@ -66,6 +67,21 @@ void BM_FileSaveSettings(benchmark::State& bs) {
     if (!ReplaceFileContents(path, kSettingsLine)) bs.SkipWithError("the save failed");
 }
 BENCHMARK(BM_FileSaveSettings)->Unit(benchmark::kMicrosecond);
+
+// The save of a file that is not there yet (a print to a new file): its temporary file
+// is made private and given its mode once written.
+void BM_FileSaveNewFile(benchmark::State& bs) {
+  FileFolder f;
+  const QString path = f.deep + "/calendar.pdf";
+  const QByteArray name = QFile::encodeName(path);
+  for (auto _ : bs) {
+    bs.PauseTiming();
+    ::unlink(name.constData());
+    bs.ResumeTiming();
+    if (!ReplaceFileContents(path, kSettingsLine)) bs.SkipWithError("the save failed");
+  }
+}
+BENCHMARK(BM_FileSaveNewFile)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace tk

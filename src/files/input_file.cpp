@@ -55,20 +55,18 @@ void CheckedFile::Open(const QString& path, int flags, mode_t mode) {
     // The walk followed any link there: one there now was put there since.
     if (S_ISLNK(checked.st_mode)) return refuse(FileFailure::Error, changed);
     if (!S_ISREG(checked.st_mode)) return refuse(FileFailure::NotRegular, Refusal::Because("not a regular file"));
-    // Where others may write the folder, another name of the file may have been made
-    // there by another user, for a file of this user's elsewhere: a write goes only
-    // to a file with this one name.
-    const Refusal manyNames = Refusal::Because("a file with more than one name in a folder others may write");
-    struct stat dir {};
-    const bool shared = writing && (::fstat(folder, &dir) != 0 || OthersMayWrite(dir));
     if (writing) {
       if (std::optional<Refusal> no = WriteRefusal(folder, name, checked)) return refuse(FileFailure::Error, *no);
-      if (shared && checked.st_nlink > 1) return refuse(FileFailure::Error, manyNames);
     }
     seams::AfterCheck();
     fd_ = OpenChecked(folder, name, checked, flags, &refusal_);
     if (!fd_) return refuse(FileFailure::Error, refusal_);
-    if (shared && checked.st_nlink > 1) return refuse(FileFailure::Error, manyNames);
+    // Where others may write the folder, another user may have made this name there
+    // for a file of this user's elsewhere: a write goes only to a file with one name,
+    // as the open file has it.
+    struct stat dir {};
+    if (writing && checked.st_nlink > 1 && (::fstat(folder, &dir) != 0 || OthersMayWrite(dir)))
+      return refuse(FileFailure::Error, Refusal::Because("a file with more than one name in a folder others may write"));
     status_ = checked;
   } else {
     if (errno != ENOENT || !(flags & O_CREAT)) return refuse(FailureOf(errno), Refusal::Errno(errno));
