@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "holidays/holiday_editor.h"
 #include "render/common/dialogs.h"
@@ -103,11 +104,33 @@ TEST(HolidayEditorDelete, ARefusedAddOrDeleteShowsWhatTheFileHolds) {
   const QByteArray listed = Recs({"20245 3 ", "20241 1 ", "202411 3"});
   struct Case {
     const char* how;
-    QByteArray changedTo;  // what the other instance left
-    bool readOnly;         // and whether it made the file read-only (mode 0444)
+    std::optional<QByteArray> changedTo;  // what the other instance left (none: removed)
+    bool readOnly;                        // and whether it made the file read-only (mode 0444)
     std::function<void(HolidayEditor&)> act;
   };
   const Case cases[] = {
+      // Record 1 deleted and the file compacted: record 2 is now 2024 11 3, not the
+      // 2024 1 1 the line shows.
+      {"a delete of a record that moved", Recs({"20241 1 ", "202411 3"}), false,
+       [](HolidayEditor& e) {
+         e.list()->setCurrentRow(1);
+         e.DeleteHighlighted();
+       }},
+      {"a delete in a file rewritten in reverse order", Recs({"202411 3", "20241 1 ", "20245 3 "}), false,
+       [](HolidayEditor& e) {
+         e.list()->setCurrentRow(0);
+         e.DeleteHighlighted();
+       }},
+      {"a delete of a record already deleted", Recs({"20245 3 ", "        ", "202411 3"}), false,
+       [](HolidayEditor& e) {
+         e.list()->setCurrentRow(1);
+         e.DeleteHighlighted();
+       }},
+      {"a delete in a file removed", std::nullopt, false,
+       [](HolidayEditor& e) {
+         e.list()->setCurrentRow(0);
+         e.DeleteHighlighted();
+       }},
       {"a delete of a record the file no longer holds", Recs({"20245 3 "}), false,
        [](HolidayEditor& e) {
          e.list()->setCurrentRow(2);
@@ -138,15 +161,58 @@ TEST(HolidayEditorDelete, ARefusedAddOrDeleteShowsWhatTheFileHolds) {
     editor.FillHolidayList();
     ASSERT_EQ(Lines(editor).size(), 3);
 
-    dir.Write(name, c.changedTo);
+    if (c.changedTo)
+      dir.Write(name, *c.changedTo);
+    else
+      ASSERT_TRUE(QFile::remove(dir.file(name)));
     if (c.readOnly) {
       ASSERT_TRUE(QFile::setPermissions(dir.file(name), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
     }
     c.act(editor);
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].text, "エラーです(原因=不正な休日設定など)");
-    EXPECT_EQ(dir.Read(name), c.changedTo);
+    if (c.changedTo)
+      EXPECT_EQ(dir.Read(name), *c.changedTo);
+    else
+      EXPECT_FALSE(QFile::exists(dir.file(name)));
     EXPECT_EQ(Lines(editor), LinesOfFile(dir.file(name)));
+  }
+}
+
+// The file changed elsewhere but still holds the highlighted line's record under its
+// number: that record is blanked, and nothing else.
+TEST(HolidayEditorDelete, ARecordStillAsListedIsDeletedWhateverElseChanged) {
+  const QByteArray listed = Recs({"20245 3 ", "20241 1 ", "202411 3"});
+  struct Case {
+    const char* how;
+    QByteArray changedTo;
+    QByteArray after;  // once the second line (record 2, 2024 1 1) is deleted
+  };
+  const Case cases[] = {
+      {"records added", Recs({"20245 3 ", "20241 1 ", "202411 3", "20242 11"}),
+       Recs({"20245 3 ", "        ", "202411 3", "20242 11"})},
+      {"rewritten in reverse order", Recs({"202411 3", "20241 1 ", "20245 3 "}),
+       Recs({"202411 3", "        ", "20245 3 "})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    test::WorkDir dir;
+    const QString name = HolidayFileName(HolidayListKind::National);
+    dir.Write(name, listed);
+    HolidayTables tables;
+    ScriptedDialogs dialogs;
+    HolidayEditor editor(HolidayListKind::National, tables, dialogs);
+    editor.show();
+    editor.FillHolidayList();
+    ASSERT_EQ(Lines(editor).size(), 3);
+    const QString line = editor.list()->item(1)->text();
+
+    dir.Write(name, c.changedTo);
+    editor.list()->setCurrentRow(1);
+    editor.DeleteHighlighted();
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_EQ(dir.Read(name), c.after);
+    EXPECT_FALSE(Lines(editor).contains(line));
   }
 }
 

@@ -248,32 +248,31 @@ void HolidayEditor::ClearEntry() {
 void HolidayEditor::DeleteHighlighted() {
   QListWidgetItem* item = list_->currentItem();
   if (!item || !item->isSelected() || item->text().isEmpty()) return;
-  const QString path = fileName();
-  int r = 0;
-  try {
-    // The record number is the text before the first run of three blanks.
-    const QString t = item->text();
-    const int p = int(t.indexOf(QStringLiteral("   ")));
-    bool ok = false;
-    r = p > 0 ? t.left(p).trimmed().toInt(&ok) : 0;
-    // Only a record the file holds is blanked; a write past the end would leave a hole.
-    if (!ok || r < 1 || size_t(r) > ReadHolidayFile(path).size()) {
-      ShowFileAfterRefusal();
-      return;
-    }
-  } catch (const std::exception&) {
+  // The record number is the text before the first run of three blanks.
+  const QString t = item->text();
+  const int p = int(t.indexOf(QStringLiteral("   ")));
+  bool ok = false;
+  const int r = p > 0 ? t.left(p).trimmed().toInt(&ok) : 0;
+  if (!ok || r < 1) {
     ShowFileAfterRefusal();
     return;
   }
-
-  buffer() = HolidayRecord::Deleted();
+  // Only the record the line shows is blanked: one renumbered, rewritten or already
+  // deleted since the list was filled is left alone, as is a record past the end.
+  bool blanked = false;
   try {
-    WriteHolidayRecord(path, r, buffer());
+    blanked = BlankHolidayRecordIf(fileName(), r, [&](const HolidayRecord& held) {
+      return !held.isDeleted() && HolidayListLine(r, held.year(), held.month(), held.day()) == t;
+    });
   } catch (const std::exception&) {
+    blanked = false;
+  }
+  if (!blanked) {
     // The line stays as long as the file holds its record.
     ShowFileAfterRefusal();
     return;
   }
+  buffer() = HolidayRecord::Deleted();
   delete list_->takeItem(list_->row(item));
   list_->clearSelection();
   list_->setCurrentRow(-1);

@@ -54,7 +54,7 @@ class HolidayEditor : public QWidget {
   // The commands behind the buttons.
   void ConfirmEntry();       // 入力確定
   void ClearEntry();         // 入力クリヤ
-  void DeleteHighlighted();  // 祝日取消 / 休日取消: the line goes once its record is blanked in the file
+  void DeleteHighlighted();  // 祝日取消 / 休日取消: the line goes once its record, as listed, is blanked
   void ReturnToMenu();       // MENU
 
   QLineEdit* yearBox() const { return text1_; }

@@ -167,6 +167,37 @@ void WriteHolidayRecord(const QString& path, int n, const HolidayRecord& record)
   if (!f.Close()) throw refused;
 }
 
+bool BlankHolidayRecordIf(const QString& path, int n, const std::function<bool(const HolidayRecord&)>& holds) {
+  const HolidayFileError refused(QFileInfo(path).fileName());
+  if (n < 1) return false;
+  // One descriptor for the read and the write: nothing put in the file's place between
+  // them is written.
+  CheckedFile f(path, O_RDWR);
+  if (f.failure() == FileFailure::Missing) return false;
+  if (!f.ok()) throw refused;
+  const off_t offset = off_t(n - 1) * 8;
+  HolidayRecord held;
+  qsizetype got = 0;
+  while (got < 8) {
+    const ssize_t r = ::pread(f.fd(), held.bytes.data() + got, size_t(8 - got), offset + got);
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) throw refused;
+    if (r == 0) return false;  // the file ends before the record does
+    got += r;
+  }
+  if (!holds(held)) return false;
+  const HolidayRecord blank = HolidayRecord::Deleted();
+  qsizetype done = 0;
+  while (done < 8) {
+    const ssize_t w = ::pwrite(f.fd(), blank.bytes.constData() + done, size_t(8 - done), offset + done);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) throw refused;
+    done += w;
+  }
+  if (!f.Close()) throw refused;
+  return true;
+}
+
 QByteArray HolidayFileBytes(const std::vector<HolidayRecord>& records) {
   QByteArray bytes;
   bytes.reserve(qsizetype(records.size()) * 8);

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <array>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -66,6 +67,13 @@ std::vector<HolidayRecord> HolidayRecordsOf(const QByteArray& bytes);
 // A file this user may not write, or anything but a regular file, is refused
 // (HolidayFileError) before anything is written.
 void WriteHolidayRecord(const QString& path, int n, const HolidayRecord& record);
+
+// Blanks record n in place only when holds() accepts the record the file has there;
+// the record compared is the record blanked. False, with nothing written, when the file
+// is missing, holds no whole record n, or holds() refuses it. A file this user may not
+// write, or anything but a regular file, is refused (HolidayFileError); a missing file
+// is never made.
+bool BlankHolidayRecordIf(const QString& path, int n, const std::function<bool(const HolidayRecord&)>& holds);
 
 // The bytes of a holiday file holding the records.
 QByteArray HolidayFileBytes(const std::vector<HolidayRecord>& records);
