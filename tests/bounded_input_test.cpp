@@ -15,6 +15,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <iostream>
 #include <string>
 #include <sys/inotify.h>
 #include <sys/socket.h>
@@ -28,10 +29,12 @@
 
 #include "almanac/almanac_lookup.h"
 #include "app/cp932.h"
+#include "files/file_replace.h"
 #include "files/input_file.h"
 #include "files/seams.h"
 #include "holidays/holiday_editor.h"
 #include "holidays/holiday_tables.h"
+#include "preview/canvas_file.h"
 #include "printwindow/print_settings.h"
 #include "printwindow/print_window.h"
 #include "program_session.h"
@@ -898,6 +901,169 @@ TEST(BoundedInput, WhatTakesTheCheckedFilesPlaceBeforeTheOpenIsNotTaken) {
   }
 }
 
+// A link put in the checked file's place before the open is not followed, so what it
+// leads to, a FIFO or a device, is not even opened: an inotify watch on it sees every
+// open. The steps run in a child with a deadline.
+TEST(BoundedInput, ALinkPutInPlaceAfterTheCheckOpensNothingItLeadsTo) {
+  struct Kind {
+    const char* what;
+    std::function<bool(const char*)> make;
+  };
+  const Kind kinds[] = {
+      {"a FIFO", [](const char* f) { return ::mkfifo(f, 0600) == 0; }},
+      {"a device like /dev/null", [](const char* f) { return ::mknod(f, S_IFCHR | 0600, makedev(1, 3)) == 0; }},
+  };
+  const QString name = QString::fromLatin1(kSpecialHolidayFile);
+  struct Opener {
+    const char* what;
+    std::function<bool()> refused;
+  };
+  const Opener openers[] = {
+      {"CheckedFile for reading", [&] { return !CheckedFile(name, O_RDONLY).ok(); }},
+      {"CheckedFile for writing", [&] { return !CheckedFile(name, O_WRONLY).ok(); }},
+      {"ReplaceFileContents", [&] { return !ReplaceFileContents(name, "20240503"); }},
+  };
+  for (const Kind& k : kinds) {
+    SCOPED_TRACE(k.what);
+    test::WorkDir dir;
+    if (!k.make("target")) {
+      ASSERT_NE(std::strcmp(k.what, "a FIFO"), 0) << std::strerror(errno);
+      std::cout << "skipped, cannot make " << k.what << " here: " << std::strerror(errno) << "\n";
+      continue;
+    }
+    const ChildOutcome out = RunWatched(
+        [&](Probe&) {
+          Problems p;
+          // A reader held open lets an open for writing succeed, and so be seen.
+          const int reader = ::open("target", O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+          const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+          p.Expect(watch >= 0 && ::inotify_add_watch(watch, "target", IN_OPEN) >= 0, QStringLiteral("no inotify watch"));
+          for (const Opener& o : openers) {
+            // The link the step before put there goes first, or this would write through it.
+            ::unlink(kSpecialHolidayFile);
+            p.Expect(WriteRaw(kSpecialHolidayFile, "20240320"), QStringLiteral("%1: no file").arg(o.what));
+            bool swapped = false;
+            seams::afterCheck = [&] {
+              if (std::exchange(swapped, true)) return;
+              ::unlink("swap");
+              p.Expect(::symlink("target", "swap") == 0 && ::rename("swap", kSpecialHolidayFile) == 0,
+                       QStringLiteral("%1: no link put in place").arg(o.what));
+            };
+            const bool refused = o.refused();
+            seams::afterCheck = nullptr;
+            p.Expect(swapped, QStringLiteral("%1: never checked").arg(o.what));
+            p.Expect(refused, QStringLiteral("%1: not refused").arg(o.what));
+            alignas(inotify_event) char events[4096];
+            p.Expect(::read(watch, events, sizeof events) < 0 && errno == EAGAIN,
+                     QStringLiteral("%1: opened").arg(o.what));
+          }
+          ::close(watch);
+          if (reader >= 0) ::close(reader);
+          return p.text;
+        },
+        10);
+    EXPECT_TRUE(out.finished) << out.ending.toStdString();
+    EXPECT_TRUE(out.problems.isEmpty()) << out.problems.toStdString();
+  }
+}
+
+// A link put in the checked file's place before the open is told as the change it is,
+// not as a loop of links, by the checked open and by a save; what it leads to is left
+// as it was.
+TEST(BoundedInput, ALinkPutInPlaceAfterTheCheckIsToldAsAChangedFile) {
+  const QString changed = QStringLiteral("the file changed while it was opened");
+  const QString name = QString::fromLatin1(kSpecialHolidayFile);
+  struct Opener {
+    const char* what;
+    std::function<QString()> why;  // empty when not refused
+  };
+  const Opener openers[] = {
+      {"CheckedFile for reading",
+       [&] {
+         const CheckedFile f(name, O_RDONLY);
+         return f.ok() ? QString() : f.refusal().Text();
+       }},
+      {"CheckedFile for writing",
+       [&] {
+         const CheckedFile f(name, O_WRONLY);
+         return f.ok() ? QString() : f.refusal().Text();
+       }},
+      {"ReplaceFileContents",
+       [&] {
+         QString why;
+         return ReplaceFileContents(name, "20240503", &why) ? QString() : why;
+       }},
+  };
+  for (const char* target : {"notes.txt", "absent.txt"}) {
+    for (const Opener& o : openers) {
+      SCOPED_TRACE(QStringLiteral("%1, a link to %2").arg(o.what, target).toStdString());
+      test::WorkDir dir;
+      dir.Write(QStringLiteral("notes.txt"), "the user's notes");
+      ASSERT_TRUE(WriteRaw(kSpecialHolidayFile, "20240320"));
+      bool swapped = false;
+      seams::afterCheck = [&] {
+        if (std::exchange(swapped, true)) return;
+        EXPECT_EQ(::symlink(target, "swap"), 0);
+        EXPECT_EQ(::rename("swap", kSpecialHolidayFile), 0);
+      };
+      const QString why = o.why();
+      seams::afterCheck = nullptr;
+      EXPECT_TRUE(swapped);
+      const QString told = std::strcmp(o.what, "ReplaceFileContents") == 0 ? "open: " + changed : changed;
+      EXPECT_EQ(why.toStdString(), told.toStdString());
+      EXPECT_EQ(dir.Read(QStringLiteral("notes.txt")), "the user's notes");
+      EXPECT_FALSE(dir.Exists(QStringLiteral("absent.txt")));
+    }
+  }
+}
+
+// Every read of a checked file is made through a descriptor that is still non-blocking,
+// so that not even a file the system calls regular can make a read wait.
+TEST(BoundedInput, EveryReadIsMadeThroughADescriptorStillNonBlocking) {
+  struct Reader {
+    const char* what;
+    std::function<bool()> read;  // true when it read the file
+  };
+  const Reader readers[] = {
+      {"ReadInputFile",
+       [] {
+         const InputBytes in = ReadInputFile(QString::fromLatin1(kGuidePictureFile), kGuidePictureLimit);
+         return in.failure == FileFailure::None && !in.bytes.isEmpty();
+       }},
+      {"ReadHolidayFile", [] { return !ReadHolidayFile(QString::fromLatin1(kNationalHolidayFile)).empty(); }},
+      {"FindAlmanacTexts",
+       [] {
+         ForgetAlmanacFile();
+         return FindAlmanacTexts(QStringLiteral("2024年3月"), QStringLiteral("20")).has_value();
+       }},
+      {"LoadFormData",
+       [] {
+         PrintSettings s;
+         return LoadFormData(s);
+       }},
+      {"LoadBitmap", [] { return !LoadBitmap(QString::fromLatin1(kGuidePictureFile)).isNull(); }},
+  };
+  for (const Reader& r : readers) {
+    SCOPED_TRACE(r.what);
+    SoundFolder dir;
+    bool reads = false, blocking = false;
+    seams::atRead = [&](int fd) {
+      reads = true;
+      const int flags = ::fcntl(fd, F_GETFL);
+      if (flags < 0 || (flags & O_NONBLOCK) == 0) blocking = true;
+    };
+    bool read = false;
+    try {
+      read = r.read();
+    } catch (...) {
+    }
+    seams::atRead = nullptr;
+    EXPECT_TRUE(read);
+    EXPECT_TRUE(reads) << "no read seen";
+    EXPECT_FALSE(blocking) << "a read through a descriptor that blocks";
+  }
+}
+
 // ---------------------------------------------------------------------------------
 // The in-place write of the holiday editors.
 
@@ -926,6 +1092,46 @@ TEST(BoundedInput, TheInPlaceWriteMakesAMissingFileAsTheUmaskSays) {
   EXPECT_EQ(dir.Read(QStringLiteral("elsewhere/Saizitsu.dat")), QByteArray("20243 20"));
   ASSERT_EQ(::lstat(kNationalHolidayFile, &st), 0);
   EXPECT_TRUE(S_ISLNK(st.st_mode));
+}
+
+// A missing file is made by the in-place write only where it was missing: a file that
+// takes the name meanwhile, another name of a file of the user's elsewhere, is refused
+// and not written.
+TEST(BoundedInput, TheInPlaceWriteTakesNoFileThatAppearsAfterTheCheck) {
+  const QString name = QString::fromLatin1(kSpecialHolidayFile);
+  struct Writer {
+    const char* what;
+    std::function<bool()> refused;
+  };
+  const Writer writers[] = {
+      {"WriteHolidayRecord",
+       [&] {
+         try {
+           WriteHolidayRecord(name, 1, HolidayRecord::FromNumbers(2024, 3, 20));
+           return false;
+         } catch (const HolidayFileError&) {
+           return true;
+         }
+       }},
+      {"CheckedFile for writing", [&] { return !CheckedFile(name, O_WRONLY | O_CREAT, 0600).ok(); }},
+  };
+  const QByteArray notes = HolidayRecord::FromNumbers(2024, 5, 3).bytes;
+  for (const Writer& w : writers) {
+    SCOPED_TRACE(w.what);
+    test::WorkDir dir;
+    ASSERT_EQ(::mkdir("elsewhere", 0700), 0);
+    ASSERT_TRUE(WriteRaw("elsewhere/Kyuzitsu.dat", notes));
+    bool linked = false;
+    seams::afterCheck = [&] {
+      if (std::exchange(linked, true)) return;
+      EXPECT_EQ(::link("elsewhere/Kyuzitsu.dat", kSpecialHolidayFile), 0) << std::strerror(errno);
+    };
+    const bool refused = w.refused();
+    seams::afterCheck = nullptr;
+    EXPECT_TRUE(linked);
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(dir.Read(QStringLiteral("elsewhere/Kyuzitsu.dat")), notes);
+  }
 }
 
 // ---------------------------------------------------------------------------------

@@ -1781,12 +1781,13 @@ TEST(Ownership, ASaveThatCannotKeepTheGroupOrOwnerIsRefused) {
   struct Case {
     const char* how;
     uid_t writer;
-    bool chownFails;
-    bool knownBefore;  // MayReplace refuses it already
+    std::optional<int> chownError;  // what fchown fails with; 0: it does nothing yet reports success
+    bool knownBefore;               // MayReplace refuses it already
   };
   const Case cases[] = {
-      {"an owner outside the file's group", kWriter, false, true},
-      {"the superuser whose fchown fails", 0, true, false},
+      {"an owner outside the file's group", kWriter, std::nullopt, true},
+      {"the superuser whose fchown fails", 0, EPERM, false},
+      {"the superuser on a file system that ignores owners", 0, 0, false},
   };
   const Owner before{kWriter, 4343, 0640};
   for (const Case& c : cases) {
@@ -1798,7 +1799,9 @@ TEST(Ownership, ASaveThatCannotKeepTheGroupOrOwnerIsRefused) {
     GiveTo(path, before);
     const int status = InChild([&] {
       if (!BecomeUser(c.writer)) return 10;
-      if (c.chownFails && !test::FailSystemCalls({{__NR_fchown, EPERM}, {__NR_fchownat, EPERM}})) return 11;
+      if (c.chownError &&
+          !test::FailSystemCalls({{__NR_fchown, *c.chownError}, {__NR_fchownat, *c.chownError}}))
+        return 11;
       if (MayReplace(path) == c.knownBefore) return 12;
       QString why;
       if (ReplaceFileContents(path, "new", &why)) return 0;

@@ -18,7 +18,9 @@
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
+#include "files/seams.h"
 #include "preview/canvas_file.h"
 #include "preview/preview_window.h"
 #include "printwindow/print_window.h"
@@ -250,6 +252,50 @@ TEST(PreviewPicture, ItsOwnFileIsWrittenInPlaceAndCutToLength) {
     EXPECT_EQ(bytes.left(2), "BM");
     EXPECT_EQ(bytes.size(), qFromLittleEndian<quint32>(bytes.constData() + 2));  // no tail of the old bytes
     EXPECT_EQ(Leftovers(p.dir.Entries()), "");
+  }
+}
+
+// The picture is written in place only when the file opened is still its own with one
+// name: what changes between the check and the open (made to happen there through the
+// file layer's seam) is not written through, and a new picture takes the name.
+TEST(PreviewPicture, WhatChangesBetweenTheCheckAndTheOpenIsNotWrittenThrough) {
+  struct Case {
+    const char* what;
+    std::function<bool(const test::WorkDir&)> change;
+  };
+  const Case cases[] = {
+      {"a second name made",
+       [](const test::WorkDir& dir) {
+         return ::link(Name(dir.file(kPicture)).constData(), Name(dir.file("notes.txt")).constData()) == 0;
+       }},
+      {"given to another user",
+       [](const test::WorkDir& dir) { return ::chown(Name(dir.file(kPicture)).constData(), 4242, 4242) == 0; }},
+  };
+  QImage page(40, 30, QImage::Format_RGB32);
+  page.fill(Qt::white);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (::geteuid() != 0 && std::strcmp(c.what, "given to another user") == 0) continue;  // only root gives files away
+    test::WorkDir dir;
+    const QString path = dir.file(kPicture);
+    dir.Write(kPicture, kOther);
+    // Held open, the old file is seen whatever its names.
+    const int fd = ::open(Name(path).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    bool changed = false;
+    seams::afterCheck = [&] {
+      if (std::exchange(changed, true)) return;
+      EXPECT_TRUE(c.change(dir)) << std::strerror(errno);
+    };
+    const bool saved = SaveBitmap(page, path);
+    seams::afterCheck = nullptr;
+    EXPECT_TRUE(changed);
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(ReadFd(fd), kOther);
+    ::close(fd);
+    ExpectOwnPicture(path);
+    EXPECT_EQ(LoadBitmap(path).convertToFormat(QImage::Format_RGB32), page);
+    EXPECT_EQ(Leftovers(dir.Entries()), "");
   }
 }
 

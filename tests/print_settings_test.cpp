@@ -134,33 +134,38 @@ TEST(SettingsFile, LongFieldsAreReadWholeAndKept) {
 }
 
 TEST(SettingsFile, AFileTooLongToReadIsNeverReplaced) {
-  test::WorkDir dir;
-  const QByteArray huge = "0,1,1,0,0,1,0,0,\"" + QByteArray(kSettingsFileReadLimit + 10, 'F') + "\",#FALSE#,#FALSE#,15\r\n";
-  dir.Write("Formdata.dat", huge);
-  PrintSettings s;
-  EXPECT_FALSE(LoadFormData(s));
-  EXPECT_TRUE(s.stored.unreadable);
-  EXPECT_EQ(s.fontName, SettingValue::Str(QString::fromUtf8("ＭＳ Ｐゴシック")));
-  EXPECT_TRUE(SaveFormData(s));  // nothing set: nothing to do
-  s.Set(PrintSettings::FrameNone, SettingValue::Num(1));
-  EXPECT_FALSE(SaveFormData(s));  // its face would be lost
-  EXPECT_EQ(dir.Read("Formdata.dat"), huge);
-  // Twelve fields at its start make no difference: above the bound is above it.
-  const QByteArray tail = "0,1,1,0,0,1,0,0,\"a\",#FALSE#,#FALSE#,15\r\n" + QByteArray(kSettingsFileReadLimit, 'x');
-  dir.Write("Formdata.dat", tail);
-  PrintSettings t;
-  EXPECT_FALSE(LoadFormData(t));
-  EXPECT_TRUE(t.stored.unreadable);
-  EXPECT_EQ(t.fontName, SettingValue::Str(QString::fromUtf8("ＭＳ Ｐゴシック")));
-  t.Set(PrintSettings::FrameNone, SettingValue::Num(1));
-  EXPECT_FALSE(SaveFormData(t));
-  EXPECT_EQ(dir.Read("Formdata.dat"), tail);
-  // At the bound it is loaded.
-  const QByteArray atBound = tail.left(kSettingsFileReadLimit);
-  dir.Write("Formdata.dat", atBound);
-  PrintSettings u;
-  EXPECT_TRUE(LoadFormData(u));
-  EXPECT_EQ(u.fontName, SettingValue::Str("a"));
+  const QByteArray fields = "0,1,1,0,0,1,0,0,\"a\",#FALSE#,#FALSE#,15\r\n";
+  // Twelve fields at its start, then filler up to size bytes.
+  auto padded = [&fields](qsizetype size) { return fields + QByteArray(size - fields.size(), 'x'); };
+  const QByteArray tail = fields + QByteArray(kSettingsFileReadLimit, 'x');
+  struct Case {
+    const char* what;
+    QByteArray bytes;
+    bool loaded;
+  };
+  const Case cases[] = {
+      {"a face longer than the bound",
+       "0,1,1,0,0,1,0,0,\"" + QByteArray(kSettingsFileReadLimit + 10, 'F') + "\",#FALSE#,#FALSE#,15\r\n", false},
+      // Twelve fields at its start make no difference: above the bound is above it.
+      {"twelve fields, then more than the bound", tail, false},
+      {"twelve fields, at the bound", tail.left(kSettingsFileReadLimit), true},
+      {"16 MiB exactly", padded(16777216), true},
+      {"16 MiB and one byte", padded(16777217), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::WorkDir dir;
+    dir.Write("Formdata.dat", c.bytes);
+    PrintSettings s;
+    EXPECT_EQ(LoadFormData(s), c.loaded);
+    EXPECT_EQ(s.stored.unreadable, !c.loaded);
+    EXPECT_EQ(s.fontName, c.loaded ? SettingValue::Str("a") : SettingValue::Str(QString::fromUtf8("ＭＳ Ｐゴシック")));
+    if (c.loaded) continue;
+    EXPECT_TRUE(SaveFormData(s));  // nothing set: nothing to do
+    s.Set(PrintSettings::FrameNone, SettingValue::Num(1));
+    EXPECT_FALSE(SaveFormData(s));  // its unread fields would be lost
+    EXPECT_TRUE(dir.Read("Formdata.dat") == c.bytes);
+  }
 }
 
 TEST(SettingsFile, ValuesConvertByKind) {

@@ -96,6 +96,7 @@ FileFailure CheckedFile::ReadUpTo(qsizetype most, QByteArray& bytes) {
       if (got >= most) break;
       buffer.resize(std::min(most, std::max(got * 2, kFirstChunk)));
     }
+    seams::AtRead(fd_.get());
     const ssize_t n = ::read(fd_.get(), buffer.data() + got, size_t(buffer.size() - got));
     if (n < 0) {
       if (errno == EINTR) continue;

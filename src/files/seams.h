@@ -29,4 +29,11 @@ inline void AfterTempMade() {
   if (afterTempMade) afterTempMade();
 }
 
+// Runs right before each read of a checked file, with the descriptor it reads.
+inline std::function<void(int fd)> atRead;
+
+inline void AtRead(int fd) {
+  if (atRead) atRead(fd);
+}
+
 }  // namespace tk::seams

@@ -2,6 +2,7 @@
 
 #include "files/file_replace.h"
 #include "files/file_walk.h"
+#include "files/seams.h"
 #include "files/unique_fd.h"
 
 #include <QBuffer>
@@ -35,6 +36,7 @@ using Fd = UniqueFd;
 // Reads n bytes from offset on; false when the file ends first or a read fails.
 bool ReadAll(int fd, char* p, qint64 n, qint64 offset) {
   while (n > 0) {
+    seams::AtRead(fd);
     const ssize_t done = ::pread(fd, p, size_t(n), off_t(offset));
     if (done < 0) {
       if (errno == EINTR) continue;
@@ -114,6 +116,7 @@ bool SaveBitmap(const QImage& image, const QString& path) {
   const bool exists = ::fstatat(folder, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
   if (exists && S_ISDIR(st.st_mode)) return false;  // a folder cannot be replaced
   if (exists && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_nlink == 1) {
+    seams::AfterCheck();
     Fd file = OpenChecked(folder, name, st, O_WRONLY);
     if (file && st.st_uid == ::geteuid() && st.st_nlink == 1) {
       // Written over in place and cut to length after. It keeps its pages, which a
