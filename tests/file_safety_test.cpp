@@ -1775,7 +1775,8 @@ TEST(SharedFolders, TheToolsCleanUpDoesNotGoThroughAnotherUsersFolderLink) {
 // A save keeps the file's group and owner or does not happen: an owner who is not a
 // member of the file's group is refused (before anything is drawn, too), and so is the
 // superuser where the system does not let it give the file back to its owner (a
-// network folder that maps it to nobody). The file stays as it was.
+// network folder that maps it to nobody) or says it did and did not (a file system that
+// ignores owners). The file stays as it was.
 TEST(Ownership, ASaveThatCannotKeepTheGroupOrOwnerIsRefused) {
   if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can run a save as another user";
   struct Case {
