@@ -755,18 +755,46 @@ TEST(BoundedInput, MissingFilesAreToldApartFromUnreadableOnes) {
   EXPECT_TRUE(dir.Exists(QStringLiteral("nowhere")));
 }
 
+// Files that are no regular files, which no step may open: opening some devices does
+// something of its own.
+struct Special {
+  const char* what;
+  std::function<bool(const char*)> make;  // false where this process cannot make it
+};
+const Special kSpecials[] = {
+    {"a FIFO", [](const char* f) { return ::mkfifo(f, 0600) == 0; }},
+    {"a device like /dev/null", [](const char* f) { return ::mknod(f, S_IFCHR | 0600, makedev(1, 3)) == 0; }},
+};
+
+// An inotify watch that sees every open of a file, with a reader held open so that an
+// open of a FIFO for writing succeeds, and so is seen.
+class OpensSeen {
+ public:
+  explicit OpensSeen(const char* file)
+      : reader_(::open(file, O_RDONLY | O_NONBLOCK | O_CLOEXEC)), watch_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    ok_ = watch_ >= 0 && ::inotify_add_watch(watch_, file, IN_OPEN) >= 0;
+  }
+  ~OpensSeen() {
+    if (watch_ >= 0) ::close(watch_);
+    if (reader_ >= 0) ::close(reader_);
+  }
+  OpensSeen(const OpensSeen&) = delete;
+  OpensSeen& operator=(const OpensSeen&) = delete;
+  bool ok() const { return ok_; }
+  // Whether the file was opened since the last call.
+  bool Opened() const {
+    alignas(inotify_event) char events[4096];
+    return !(::read(watch_, events, sizeof events) < 0 && errno == EAGAIN);
+  }
+
+ private:
+  int reader_, watch_;
+  bool ok_ = false;
+};
+
 // A FIFO or a device under a file's name is refused on what the name leads to, never
-// opened: opening some devices does something of its own. An inotify watch on it
-// sees every open.
+// opened. An inotify watch on it sees every open.
 TEST(BoundedInput, NoFileThatIsNoRegularFileIsOpenedAtAll) {
-  struct Kind {
-    const char* what;
-    std::function<bool(const char*)> make;
-  };
-  const Kind kinds[] = {
-      {"a FIFO", [](const char* f) { return ::mkfifo(f, 0600) == 0; }},
-      {"a device like /dev/null", [](const char* f) { return ::mknod(f, S_IFCHR | 0600, makedev(1, 3)) == 0; }},
-  };
   const QString name = QString::fromLatin1(kSpecialHolidayFile);
   struct Read {
     const char* what;
@@ -786,7 +814,7 @@ TEST(BoundedInput, NoFileThatIsNoRegularFileIsOpenedAtAll) {
          }
        }},
   };
-  for (const Kind& k : kinds) {
+  for (const Special& k : kSpecials) {
     SCOPED_TRACE(k.what);
     test::WorkDir dir;
     if (!k.make(kSpecialHolidayFile)) {
@@ -796,19 +824,12 @@ TEST(BoundedInput, NoFileThatIsNoRegularFileIsOpenedAtAll) {
     const ChildOutcome out = RunWatched(
         [&](Probe&) {
           Problems p;
-          // A reader held open lets an open for writing succeed, and so be seen.
-          const int reader = ::open(kSpecialHolidayFile, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-          const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-          p.Expect(watch >= 0 && ::inotify_add_watch(watch, kSpecialHolidayFile, IN_OPEN) >= 0,
-                   QStringLiteral("no inotify watch"));
+          const OpensSeen opens(kSpecialHolidayFile);
+          p.Expect(opens.ok(), QStringLiteral("no inotify watch"));
           for (const Read& r : reads) {
             p.Expect(r.refused(), QStringLiteral("%1: not refused").arg(r.what));
-            alignas(inotify_event) char events[4096];
-            p.Expect(::read(watch, events, sizeof events) < 0 && errno == EAGAIN,
-                     QStringLiteral("%1: opened").arg(r.what));
+            p.Expect(!opens.Opened(), QStringLiteral("%1: opened").arg(r.what));
           }
-          ::close(watch);
-          if (reader >= 0) ::close(reader);
           return p.text;
         },
         10);
@@ -905,14 +926,6 @@ TEST(BoundedInput, WhatTakesTheCheckedFilesPlaceBeforeTheOpenIsNotTaken) {
 // leads to, a FIFO or a device, is not even opened: an inotify watch on it sees every
 // open. The steps run in a child with a deadline.
 TEST(BoundedInput, ALinkPutInPlaceAfterTheCheckOpensNothingItLeadsTo) {
-  struct Kind {
-    const char* what;
-    std::function<bool(const char*)> make;
-  };
-  const Kind kinds[] = {
-      {"a FIFO", [](const char* f) { return ::mkfifo(f, 0600) == 0; }},
-      {"a device like /dev/null", [](const char* f) { return ::mknod(f, S_IFCHR | 0600, makedev(1, 3)) == 0; }},
-  };
   const QString name = QString::fromLatin1(kSpecialHolidayFile);
   struct Opener {
     const char* what;
@@ -923,7 +936,7 @@ TEST(BoundedInput, ALinkPutInPlaceAfterTheCheckOpensNothingItLeadsTo) {
       {"CheckedFile for writing", [&] { return !CheckedFile(name, O_WRONLY).ok(); }},
       {"ReplaceFileContents", [&] { return !ReplaceFileContents(name, "20240503"); }},
   };
-  for (const Kind& k : kinds) {
+  for (const Special& k : kSpecials) {
     SCOPED_TRACE(k.what);
     test::WorkDir dir;
     if (!k.make("target")) {
@@ -934,10 +947,8 @@ TEST(BoundedInput, ALinkPutInPlaceAfterTheCheckOpensNothingItLeadsTo) {
     const ChildOutcome out = RunWatched(
         [&](Probe&) {
           Problems p;
-          // A reader held open lets an open for writing succeed, and so be seen.
-          const int reader = ::open("target", O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-          const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-          p.Expect(watch >= 0 && ::inotify_add_watch(watch, "target", IN_OPEN) >= 0, QStringLiteral("no inotify watch"));
+          const OpensSeen opens("target");
+          p.Expect(opens.ok(), QStringLiteral("no inotify watch"));
           for (const Opener& o : openers) {
             // The link the step before put there goes first, or this would write through it.
             ::unlink(kSpecialHolidayFile);
@@ -953,12 +964,8 @@ TEST(BoundedInput, ALinkPutInPlaceAfterTheCheckOpensNothingItLeadsTo) {
             seams::afterCheck = nullptr;
             p.Expect(swapped, QStringLiteral("%1: never checked").arg(o.what));
             p.Expect(refused, QStringLiteral("%1: not refused").arg(o.what));
-            alignas(inotify_event) char events[4096];
-            p.Expect(::read(watch, events, sizeof events) < 0 && errno == EAGAIN,
-                     QStringLiteral("%1: opened").arg(o.what));
+            p.Expect(!opens.Opened(), QStringLiteral("%1: opened").arg(o.what));
           }
-          ::close(watch);
-          if (reader >= 0) ::close(reader);
           return p.text;
         },
         10);

@@ -648,31 +648,6 @@ TEST(StrayTempFiles, TheCopyOfAFileIsPrivateUntilWritten) {
 
 // ---- temporary files someone else holds ------------------------------------------
 
-// Ends the test binary, failing, when a save waits for ever.
-class HangGuard {
- public:
-  explicit HangGuard(unsigned seconds) {
-    struct sigaction sa {};
-    sa.sa_handler = &Fire;
-    ::sigaction(SIGALRM, &sa, &old_);
-    ::alarm(seconds);
-  }
-  ~HangGuard() {
-    ::alarm(0);
-    ::sigaction(SIGALRM, &old_, nullptr);
-  }
-  HangGuard(const HangGuard&) = delete;
-  HangGuard& operator=(const HangGuard&) = delete;
-
- private:
-  static void Fire(int) {
-    const char message[] = "HangGuard: a save waited for a lock\n";
-    [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, message, sizeof message - 1);
-    ::_exit(3);
-  }
-  struct sigaction old_ {};
-};
-
 // The saves that make a new file through a temporary one: a replacement (of a file that
 // is there or not), a print to a new PDF file and the preview picture under a free name.
 enum class NewFileSave { Replace, ReplaceExisting, Print, Picture };
@@ -747,7 +722,7 @@ TEST(HeldTempFiles, ASaveNeverWaitsForAnotherProcesssLock) {
             if (fd >= 0 && ::flock(fd, LOCK_SH | LOCK_NB) == 0) holds.push_back(fd);
           }
         };
-        const HangGuard guard(30);
+        const test::Watchdog watchdog(30, "a save waited for a lock");
         told = SaveNew(way, dir);
       }
       for (int fd : holds) ::close(fd);
@@ -829,7 +804,7 @@ TEST(HeldTempFiles, AnotherUserCannotOpenANewFilesTemporaryFile) {
         pollfd p{results[0], POLLIN, 0};
         if (::poll(&p, 1, 10000) == 1 && ::read(results[0], &result, 1) == 1) seen += result;
       };
-      const HangGuard guard(30);
+      const test::Watchdog watchdog(30, "a save waited for a lock");
       told = SaveNew(way, dir);
     }
     ::kill(watcher, SIGKILL);

@@ -37,31 +37,6 @@ using test::Program;
 const QString kPicture = QStringLiteral("Form7Pic.jpg");
 const QByteArray kOther = QByteArrayLiteral("somebody else's bytes\n");
 
-// Ends the test, failing, when a step waits forever (a FIFO opened so that it blocks).
-class Watchdog {
- public:
-  explicit Watchdog(unsigned seconds) {
-    struct sigaction sa {};
-    sa.sa_handler = &Fire;
-    ::sigaction(SIGALRM, &sa, &old_);
-    ::alarm(seconds);
-  }
-  ~Watchdog() {
-    ::alarm(0);
-    ::sigaction(SIGALRM, &old_, nullptr);
-  }
-  Watchdog(const Watchdog&) = delete;
-  Watchdog& operator=(const Watchdog&) = delete;
-
- private:
-  static void Fire(int) {
-    const char message[] = "watchdog: the picture file step hung\n";
-    [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, message, sizeof message - 1);
-    ::_exit(3);
-  }
-  struct sigaction old_ {};
-};
-
 QByteArray Name(const QString& path) { return QFile::encodeName(path); }
 
 bool LinkStat(const QString& path, struct stat& st) { return ::lstat(Name(path).constData(), &st) == 0; }
@@ -209,7 +184,7 @@ TEST(PreviewPicture, WhatElseStandsUnderItsNameIsReplacedNeverWrittenThrough) {
       ASSERT_GE(fd, 0);
     }
     {
-      Watchdog watchdog(120);
+      test::Watchdog watchdog(120, "the picture file step");
       p.Preview();
     }
     ExpectPreviewShown(p);
@@ -447,7 +422,7 @@ TEST(PreviewPicture, ReadingBackTakesOnlyRegularFilesAndOnlyWhatTheyHold) {
     ASSERT_TRUE(c.make(dir, path)) << std::strerror(errno);
     QImage img;
     {
-      Watchdog watchdog(60);
+      test::Watchdog watchdog(60, "the picture file step");
       img = LoadBitmap(path);
     }
     if (c.reads)
@@ -463,7 +438,7 @@ TEST(PreviewPicture, ReadingBackRefusesADeviceThatNeverEnds) {
   // A device like /dev/zero under the picture's name: only root may make one.
   if (::mknod(Name(path).constData(), S_IFCHR | 0600, makedev(1, 5)) != 0)
     GTEST_SKIP() << "cannot make a device here: " << std::strerror(errno);
-  Watchdog watchdog(60);
+  test::Watchdog watchdog(60, "the picture file step");
   EXPECT_TRUE(LoadBitmap(path).isNull());
 }
 

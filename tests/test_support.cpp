@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <cmath>
+#include <cstring>
+#include <unistd.h>
 
 #include <QLineEdit>
 
@@ -17,6 +19,30 @@
 #include <QPageSize>
 
 namespace tk::test {
+
+namespace {
+const char* watchedStep = "";
+void WatchdogFires(int) {
+  const char head[] = "watchdog: a step hung: ";
+  [[maybe_unused]] ssize_t n = ::write(STDERR_FILENO, head, sizeof head - 1);
+  n = ::write(STDERR_FILENO, watchedStep, std::strlen(watchedStep));
+  n = ::write(STDERR_FILENO, "\n", 1);
+  ::_exit(3);
+}
+}  // namespace
+
+Watchdog::Watchdog(unsigned seconds, const char* step) {
+  watchedStep = step;
+  struct sigaction sa {};
+  sa.sa_handler = &WatchdogFires;
+  ::sigaction(SIGALRM, &sa, &old_);
+  ::alarm(seconds);
+}
+
+Watchdog::~Watchdog() {
+  ::alarm(0);
+  ::sigaction(SIGALRM, &old_, nullptr);
+}
 
 WorkDir::WorkDir() : old_(QDir::currentPath()) { QDir::setCurrent(dir_.path()); }
 WorkDir::~WorkDir() { QDir::setCurrent(old_); }

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <array>
+#include <csignal>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -29,6 +30,19 @@ class PrintWindow;
 }  // namespace tk
 
 namespace tk::test {
+
+// Ends the test binary, failing with a message that names the step, when a step waits
+// for ever (a FIFO opened so that it blocks, a lock waited for). One at a time.
+class Watchdog {
+ public:
+  Watchdog(unsigned seconds, const char* step);
+  ~Watchdog();
+  Watchdog(const Watchdog&) = delete;
+  Watchdog& operator=(const Watchdog&) = delete;
+
+ private:
+  struct sigaction old_ {};
+};
 
 // Makes a fresh temporary folder the current directory for the life of the object.
 class WorkDir {

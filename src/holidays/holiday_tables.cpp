@@ -148,6 +148,24 @@ std::vector<HolidayRecord> ReadHolidayFile(const QString& path) {
   return HolidayRecordsOf(ReadHolidayFileBytes(path).value_or(QByteArray()));
 }
 
+namespace {
+
+// Writes the record's 8 bytes at record n of the file open at fd; false when the system
+// does not take them all.
+bool PutRecord(int fd, int n, const HolidayRecord& record) {
+  const off_t offset = off_t(n - 1) * 8;
+  qsizetype done = 0;
+  while (done < 8) {
+    const ssize_t w = ::pwrite(fd, record.bytes.constData() + done, size_t(8 - done), offset + done);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return false;
+    done += w;
+  }
+  return true;
+}
+
+}  // namespace
+
 void WriteHolidayRecord(const QString& path, int n, const HolidayRecord& record) {
   const HolidayFileError refused(QFileInfo(path).fileName());
   if (n < 1 || record.bytes.size() < 8) throw refused;
@@ -155,16 +173,7 @@ void WriteHolidayRecord(const QString& path, int n, const HolidayRecord& record)
   // save may not) is never touched, whatever the superuser may do, and a missing one
   // is made only where it was found missing.
   CheckedFile f(path, O_WRONLY | O_CREAT, 0666);
-  if (!f.ok()) throw refused;
-  const off_t offset = off_t(n - 1) * 8;
-  qsizetype done = 0;
-  while (done < 8) {
-    const ssize_t w = ::pwrite(f.fd(), record.bytes.constData() + done, size_t(8 - done), offset + done);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) throw refused;
-    done += w;
-  }
-  if (!f.Close()) throw refused;
+  if (!f.ok() || !PutRecord(f.fd(), n, record) || !f.Close()) throw refused;
 }
 
 bool BlankHolidayRecordIf(const QString& path, int n, const std::function<bool(const HolidayRecord&)>& holds) {
@@ -186,15 +195,7 @@ bool BlankHolidayRecordIf(const QString& path, int n, const std::function<bool(c
     got += r;
   }
   if (!holds(held)) return false;
-  const HolidayRecord blank = HolidayRecord::Deleted();
-  qsizetype done = 0;
-  while (done < 8) {
-    const ssize_t w = ::pwrite(f.fd(), blank.bytes.constData() + done, size_t(8 - done), offset + done);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) throw refused;
-    done += w;
-  }
-  if (!f.Close()) throw refused;
+  if (!PutRecord(f.fd(), n, HolidayRecord::Deleted()) || !f.Close()) throw refused;
   return true;
 }
 
