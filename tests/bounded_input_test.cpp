@@ -766,32 +766,6 @@ const Special kSpecials[] = {
     {"a device like /dev/null", [](const char* f) { return ::mknod(f, S_IFCHR | 0600, makedev(1, 3)) == 0; }},
 };
 
-// An inotify watch that sees every open of a file, with a reader held open so that an
-// open of a FIFO for writing succeeds, and so is seen.
-class OpensSeen {
- public:
-  explicit OpensSeen(const char* file)
-      : reader_(::open(file, O_RDONLY | O_NONBLOCK | O_CLOEXEC)), watch_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
-    ok_ = watch_ >= 0 && ::inotify_add_watch(watch_, file, IN_OPEN) >= 0;
-  }
-  ~OpensSeen() {
-    if (watch_ >= 0) ::close(watch_);
-    if (reader_ >= 0) ::close(reader_);
-  }
-  OpensSeen(const OpensSeen&) = delete;
-  OpensSeen& operator=(const OpensSeen&) = delete;
-  bool ok() const { return ok_; }
-  // Whether the file was opened since the last call.
-  bool Opened() const {
-    alignas(inotify_event) char events[4096];
-    return !(::read(watch_, events, sizeof events) < 0 && errno == EAGAIN);
-  }
-
- private:
-  int reader_, watch_;
-  bool ok_ = false;
-};
-
 // A FIFO or a device under a file's name is refused on what the name leads to, never
 // opened. An inotify watch on it sees every open.
 TEST(BoundedInput, NoFileThatIsNoRegularFileIsOpenedAtAll) {
@@ -824,7 +798,7 @@ TEST(BoundedInput, NoFileThatIsNoRegularFileIsOpenedAtAll) {
     const ChildOutcome out = RunWatched(
         [&](Probe&) {
           Problems p;
-          const OpensSeen opens(kSpecialHolidayFile);
+          const test::OpenWatch opens(QString::fromLatin1(kSpecialHolidayFile));
           p.Expect(opens.ok(), QStringLiteral("no inotify watch"));
           for (const Read& r : reads) {
             p.Expect(r.refused(), QStringLiteral("%1: not refused").arg(r.what));
@@ -947,7 +921,7 @@ TEST(BoundedInput, ALinkPutInPlaceAfterTheCheckOpensNothingItLeadsTo) {
     const ChildOutcome out = RunWatched(
         [&](Probe&) {
           Problems p;
-          const OpensSeen opens("target");
+          const test::OpenWatch opens(QStringLiteral("target"));
           p.Expect(opens.ok(), QStringLiteral("no inotify watch"));
           for (const Opener& o : openers) {
             // The link the step before put there goes first, or this would write through it.

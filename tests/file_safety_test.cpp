@@ -427,6 +427,15 @@ void GiveTo(const QString& path, const Owner& o) {
   ASSERT_EQ(::chmod(name.constData(), o.mode), 0);
 }
 
+// Formdata.dat holding "old", given to o, in dir made writable by anyone: only the
+// saves' own rules, not the folder, decide who may replace it. Its path.
+QString OldSettingsFileOf(const test::WorkDir& dir, const Owner& o) {
+  EXPECT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+  dir.Write("Formdata.dat", "old");
+  GiveTo(dir.file("Formdata.dat"), o);
+  return dir.file("Formdata.dat");
+}
+
 // The superuser (as CI runs) saves a file of another user, as through sudo in that
 // user's folder: every writer leaves it that user's, with its group and mode.
 TEST(Ownership, EveryWriterKeepsTheOwnerGroupAndMode) {
@@ -510,10 +519,7 @@ TEST(Ownership, AWriterWhoIsNotTheOwnerSavesOnlyWhereNobodysAccessChanges) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);
     test::WorkDir dir;
-    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
-    dir.Write("Formdata.dat", "old");
-    GiveTo(dir.file("Formdata.dat"), c.before);
-    const QString path = dir.file("Formdata.dat");
+    const QString path = OldSettingsFileOf(dir, c.before);
     const bool saved = c.told.isEmpty();
     const int status = InChild([&] {
       if (!BecomeUser(kWriter, c.member ? std::vector<gid_t>{c.before.gid} : std::vector<gid_t>{})) return 2;
@@ -1464,29 +1470,6 @@ TEST(MovedFolders, ASaveEndsInTheFolderItChecked) {
   }
 }
 
-// A watch for the opening of one file (inotify), read after what it watches.
-class OpenWatch {
- public:
-  explicit OpenWatch(const QString& path) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
-    ok_ = fd_ >= 0 && ::inotify_add_watch(fd_, QFile::encodeName(path).constData(), IN_OPEN) >= 0;
-  }
-  ~OpenWatch() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  OpenWatch(const OpenWatch&) = delete;
-  OpenWatch& operator=(const OpenWatch&) = delete;
-  bool ok() const { return ok_; }
-  // Whether the file was opened since the watch began.
-  bool Opened() const {
-    alignas(inotify_event) char buffer[4096];
-    return ::read(fd_, buffer, sizeof buffer) > 0;
-  }
-
- private:
-  int fd_;
-  bool ok_ = false;
-};
-
 // The clean-up removes only regular files of this user with a temporary file's name:
 // another user's is kept, and what stands under such a name otherwise (a link, a FIFO)
 // is neither removed nor opened, nor is the file a link leads to.
@@ -1521,7 +1504,7 @@ TEST(StrayTempFiles, TheCleanUpRemovesOnlyThisUsersOwnLeftovers) {
     test::WorkDir dir;
     c.make(dir, name);
     const QStringList before = Tree(dir.path());
-    std::optional<OpenWatch> watch;
+    std::optional<test::OpenWatch> watch;
     if (!c.watched.isEmpty()) {
       watch.emplace(dir.file(c.watched));
       ASSERT_TRUE(watch->ok());
@@ -1769,10 +1752,7 @@ TEST(Ownership, ASaveThatCannotKeepTheGroupOrOwnerIsRefused) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);
     test::WorkDir dir;
-    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
-    dir.Write("Formdata.dat", "old");
-    const QString path = dir.file("Formdata.dat");
-    GiveTo(path, before);
+    const QString path = OldSettingsFileOf(dir, before);
     const int status = InChild([&] {
       if (!BecomeUser(c.writer)) return 10;
       if (c.chownError &&
@@ -1821,10 +1801,7 @@ TEST(AccessLists, AnAttributeThatCannotBeCarriedFailsTheSave) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);
     test::WorkDir dir;
-    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
-    dir.Write("Formdata.dat", "old");
-    const QString path = dir.file("Formdata.dat");
-    GiveTo(path, c.before);
+    const QString path = OldSettingsFileOf(dir, c.before);
     if (c.attribute && ::setxattr(QFile::encodeName(path).constData(), "user.tekarimo.note", "kept", 4, 0) != 0)
       GTEST_SKIP() << "no user attributes on this file system: " << std::strerror(errno);
     const int status = InChild([&] {

@@ -36,6 +36,17 @@ QStringList LinesOfFile(const QString& path) {
   return out;
 }
 
+// An editor of a kind, shown, its list filled from its file in the current folder.
+struct FilledEditor {
+  HolidayTables tables;
+  ScriptedDialogs dialogs;
+  HolidayEditor editor;
+  explicit FilledEditor(HolidayListKind kind) : editor(kind, tables, dialogs) {
+    editor.show();
+    editor.FillHolidayList();
+  }
+};
+
 TEST(HolidayEditorDelete, AFailedWriteKeepsTheLineAndTheRecord) {
   const QByteArray before = Recs({"20245 3 ", "        ", "20241 1 "});
   const QStringList beforeLines = {"  1   2024    5    3 ", "  3   2024    1    1 "};
@@ -65,11 +76,9 @@ TEST(HolidayEditorDelete, AFailedWriteKeepsTheLineAndTheRecord) {
       ASSERT_TRUE(dir.usable()) << dir.how().toStdString();
       dir.Write(name, before);
       const QString file = dir.file(name);
-      HolidayTables tables;
-      ScriptedDialogs dialogs;
-      HolidayEditor editor(kind, tables, dialogs);
-      editor.show();
-      editor.FillHolidayList();
+      FilledEditor filled(kind);
+      HolidayEditor& editor = filled.editor;
+      const ScriptedDialogs& dialogs = filled.dialogs;
       ASSERT_EQ(Lines(editor), beforeLines);
 
       editor.list()->setCurrentRow(1);
@@ -154,11 +163,9 @@ TEST(HolidayEditorDelete, ARefusedAddOrDeleteShowsWhatTheFileHolds) {
     test::WorkDir dir;
     const QString name = HolidayFileName(HolidayListKind::Special);
     dir.Write(name, listed);
-    HolidayTables tables;
-    ScriptedDialogs dialogs;
-    HolidayEditor editor(HolidayListKind::Special, tables, dialogs);
-    editor.show();
-    editor.FillHolidayList();
+    FilledEditor filled(HolidayListKind::Special);
+    HolidayEditor& editor = filled.editor;
+    const ScriptedDialogs& dialogs = filled.dialogs;
     ASSERT_EQ(Lines(editor).size(), 3);
 
     if (c.changedTo)
@@ -199,11 +206,9 @@ TEST(HolidayEditorDelete, ARecordStillAsListedIsDeletedWhateverElseChanged) {
     test::WorkDir dir;
     const QString name = HolidayFileName(HolidayListKind::National);
     dir.Write(name, listed);
-    HolidayTables tables;
-    ScriptedDialogs dialogs;
-    HolidayEditor editor(HolidayListKind::National, tables, dialogs);
-    editor.show();
-    editor.FillHolidayList();
+    FilledEditor filled(HolidayListKind::National);
+    HolidayEditor& editor = filled.editor;
+    const ScriptedDialogs& dialogs = filled.dialogs;
     ASSERT_EQ(Lines(editor).size(), 3);
     const QString line = editor.list()->item(1)->text();
 

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/inotify.h>
 #include <unistd.h>
 
 #include <QLineEdit>
@@ -42,6 +44,22 @@ Watchdog::Watchdog(unsigned seconds, const char* step) {
 Watchdog::~Watchdog() {
   ::alarm(0);
   ::sigaction(SIGALRM, &old_, nullptr);
+}
+
+OpenWatch::OpenWatch(const QString& path)
+    : reader_(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)),
+      watch_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+  ok_ = watch_ >= 0 && ::inotify_add_watch(watch_, QFile::encodeName(path).constData(), IN_OPEN) >= 0;
+}
+
+OpenWatch::~OpenWatch() {
+  if (watch_ >= 0) ::close(watch_);
+  if (reader_ >= 0) ::close(reader_);
+}
+
+bool OpenWatch::Opened() const {
+  alignas(inotify_event) char events[4096];
+  return ::read(watch_, events, sizeof events) > 0;
 }
 
 WorkDir::WorkDir() : old_(QDir::currentPath()) { QDir::setCurrent(dir_.path()); }

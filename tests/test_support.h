@@ -44,6 +44,23 @@ class Watchdog {
   struct sigaction old_ {};
 };
 
+// An inotify watch that sees every open of a file after it began. A reader is held open
+// from before it, so that an open of a FIFO for writing succeeds, and so is seen.
+class OpenWatch {
+ public:
+  explicit OpenWatch(const QString& path);
+  ~OpenWatch();
+  OpenWatch(const OpenWatch&) = delete;
+  OpenWatch& operator=(const OpenWatch&) = delete;
+  bool ok() const { return ok_; }
+  // Whether the file was opened since the last call.
+  bool Opened() const;
+
+ private:
+  int reader_, watch_;
+  bool ok_ = false;
+};
+
 // Makes a fresh temporary folder the current directory for the life of the object.
 class WorkDir {
  public:

@@ -99,7 +99,7 @@ std::optional<Target> WritableTarget(const QString& path, Refusal* why) {
     t.exists = true;
     // The walk followed any link there: one there now was put there since.
     if (S_ISLNK(t.old.st_mode)) {
-      *why = Refusal::Because("the file changed while it was opened");
+      *why = Refusal::Changed();
       return std::nullopt;
     }
     if (std::optional<Refusal> no = WriteRefusal(t.place.folder.get(), t.place.name, t.old)) {

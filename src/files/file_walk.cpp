@@ -22,6 +22,11 @@ UniqueFd OpenFolder(int at, const char* name) {
   return UniqueFd(::openat(at, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
 }
 
+// Whether an inode flag (immutable, append-only) is set, where the system tells it.
+bool Flagged(const struct statx& sx, quint64 attribute) {
+  return (sx.stx_attributes_mask & attribute) != 0 && (sx.stx_attributes & attribute) != 0;
+}
+
 // The parts of a path, last first; one that ends in a slash names a folder, kept as a
 // last ".".
 std::vector<QByteArray> PartsLastFirst(const QByteArray& path) {
@@ -169,11 +174,8 @@ bool UserInGroup(uid_t uid, gid_t group) {
 std::optional<Refusal> FolderRefusal(int folder) {
   struct statx sx {};
   if (::statx(folder, "", AT_EMPTY_PATH, STATX_MODE, &sx) != 0) return Refusal::Errno(errno);
-  const auto flag = [&sx](quint64 attribute) {
-    return (sx.stx_attributes_mask & attribute) != 0 && (sx.stx_attributes & attribute) != 0;
-  };
-  if (flag(STATX_ATTR_IMMUTABLE)) return Refusal::Because("the folder is immutable");
-  if (flag(STATX_ATTR_APPEND)) return Refusal::Because("the folder is append-only");
+  if (Flagged(sx, STATX_ATTR_IMMUTABLE)) return Refusal::Because("the folder is immutable");
+  if (Flagged(sx, STATX_ATTR_APPEND)) return Refusal::Because("the folder is append-only");
   return std::nullopt;
 }
 
@@ -183,11 +185,8 @@ std::optional<Refusal> WriteRefusal(int folder, const QByteArray& name, const st
   // Told as what they are: the system's own check says only "not permitted".
   struct statx sx {};
   if (::statx(folder, name.constData(), AT_SYMLINK_NOFOLLOW, STATX_MODE, &sx) == 0) {
-    const auto flag = [&sx](quint64 attribute) {
-      return (sx.stx_attributes_mask & attribute) != 0 && (sx.stx_attributes & attribute) != 0;
-    };
-    if (flag(STATX_ATTR_IMMUTABLE)) return Refusal::Because("the file is immutable");
-    if (flag(STATX_ATTR_APPEND)) return Refusal::Because("the file is append-only");
+    if (Flagged(sx, STATX_ATTR_IMMUTABLE)) return Refusal::Because("the file is immutable");
+    if (Flagged(sx, STATX_ATTR_APPEND)) return Refusal::Because("the file is append-only");
   }
   if (::faccessat(folder, name.constData(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0)
     return Refusal::Errno(errno);
@@ -212,11 +211,11 @@ UniqueFd OpenChecked(int folder, const QByteArray& name, struct stat& st, int fl
   if (file && ::fstat(file.get(), &now) != 0) file = UniqueFd();
   if (!file) {
     // A link where the checked file stood is no file that was checked.
-    if (why) *why = errno == ELOOP ? Refusal::Because("the file changed while it was opened") : Refusal::Errno(errno);
+    if (why) *why = errno == ELOOP ? Refusal::Changed() : Refusal::Errno(errno);
     return UniqueFd();
   }
   if (!S_ISREG(now.st_mode) || !SameFile(now, st)) {
-    if (why) *why = Refusal::Because("the file changed while it was opened");
+    if (why) *why = Refusal::Changed();
     errno = EAGAIN;
     return UniqueFd();
   }

@@ -22,6 +22,8 @@ struct Refusal {
 
   static Refusal Errno(int error) { return {error, nullptr}; }
   static Refusal Because(const char* what) { return {0, what}; }
+  // What stands under the name is not what was checked there.
+  static Refusal Changed() { return Because("the file changed while it was opened"); }
   QString Text() const;
 };
 

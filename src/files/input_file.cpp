@@ -46,14 +46,13 @@ void CheckedFile::Open(const QString& path, int flags, mode_t mode) {
   seams::AfterWalk();
   const int folder = place->folder.get();
   const QByteArray& name = place->name;
-  const Refusal changed = Refusal::Because("the file changed while it was opened");
 
   // A name that is plainly no regular file is not even opened: opening some devices
   // has effects of its own.
   struct stat checked {};
   if (::fstatat(folder, name.constData(), &checked, AT_SYMLINK_NOFOLLOW) == 0) {
     // The walk followed any link there: one there now was put there since.
-    if (S_ISLNK(checked.st_mode)) return refuse(FileFailure::Error, changed);
+    if (S_ISLNK(checked.st_mode)) return refuse(FileFailure::Error, Refusal::Changed());
     if (!S_ISREG(checked.st_mode)) return refuse(FileFailure::NotRegular, Refusal::Because("not a regular file"));
     if (writing) {
       if (std::optional<Refusal> no = WriteRefusal(folder, name, checked)) return refuse(FileFailure::Error, *no);

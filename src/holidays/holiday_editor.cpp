@@ -265,7 +265,7 @@ void HolidayEditor::DeleteHighlighted() {
       return !held.isDeleted() && HolidayListLine(r, held.year(), held.month(), held.day()) == t;
     });
   } catch (const std::exception&) {
-    blanked = false;
+    // refused: told below, as a record that no longer matches is
   }
   if (!blanked) {
     // The line stays as long as the file holds its record.
