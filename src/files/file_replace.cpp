@@ -391,8 +391,9 @@ bool MayReplace(const QString& path, QString* why) {
 }
 
 int RemoveStrayTempFiles(const QString& dir, const QStringList& files) {
-  const Fd here = WalkToFolder(AT_FDCWD, QFile::encodeName(dir));
-  if (!here) return 0;
+  const std::optional<Place> at = WalkToFolder(AT_FDCWD, QFile::encodeName(dir));
+  if (!at) return 0;
+  const Fd& here = at->folder;
   struct stat hereStat {};
   if (::fstat(here.get(), &hereStat) != 0) return 0;
 
@@ -402,7 +403,7 @@ int RemoveStrayTempFiles(const QString& dir, const QStringList& files) {
   for (const QString& file : files) {
     const QByteArray name = QFile::encodeName(file);
     removed += RemoveStraysOf(here.get(), name);
-    std::optional<Place> target = Walk(here.get(), name, LastPart::Follow);
+    std::optional<Place> target = Walk(here.get(), name, LastPart::Follow, nullptr, at->throughOthers);
     struct stat there {};
     if (target && ::fstat(target->folder.get(), &there) == 0 && (!SameFile(there, hereStat) || target->name != name))
       removed += RemoveStraysOf(target->folder.get(), target->name);

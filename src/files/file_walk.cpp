@@ -6,8 +6,11 @@
 #include <climits>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <grp.h>
 #include <pwd.h>
+#include <sys/acl.h>
+#include <acl/libacl.h>
 #include <unistd.h>
 #include <vector>
 
@@ -38,9 +41,25 @@ std::vector<QByteArray> PartsLastFirst(const QByteArray& path) {
   return parts;
 }
 
+// Whether a folder counts as one others may write: others than its owner may write it,
+// or the walk came to it through a folder of another user found in one others may
+// write, which any of them could have put there in place of the one meant.
+struct Shared {
+  bool reachedThroughOthers = false;
+  bool now = false;
+
+  // Entering the folder st (from the current one, or from the top of an absolute link).
+  void Enter(const struct stat& st) {
+    const uid_t me = ::geteuid();
+    if (now && st.st_uid != me && st.st_uid != 0) reachedThroughOthers = true;
+    now = reachedThroughOthers || OthersMayWrite(st);
+  }
+};
+
 // The walk itself. With no last part given, every part is entered as a folder and the
 // result is the folder reached, named ".".
-std::optional<Place> WalkParts(int start, const QByteArray& path, std::optional<LastPart> lastPart, Refusal* why) {
+std::optional<Place> WalkParts(int start, const QByteArray& path, std::optional<LastPart> lastPart, Refusal* why,
+                               bool throughOthers) {
   auto fail = [why](Refusal r) -> std::optional<Place> {
     if (why) *why = r;
     errno = r.error ? r.error : EACCES;
@@ -48,9 +67,22 @@ std::optional<Place> WalkParts(int start, const QByteArray& path, std::optional<
   };
   auto failErrno = [&fail] { return fail(Refusal::Errno(errno)); };
 
+  Shared shared{throughOthers};
+  // Enters the folder held open at next, whose status tells who may write it.
+  auto enter = [&](UniqueFd& folder, UniqueFd next) {
+    struct stat st {};
+    if (!next || ::fstat(next.get(), &st) != 0) return false;
+    shared.Enter(st);
+    folder = std::move(next);
+    return true;
+  };
+  auto place = [&](UniqueFd& folder, QByteArray name) {
+    return Place{std::move(folder), std::move(name), shared.now, shared.reachedThroughOthers};
+  };
+
   const bool absolute = path.startsWith('/');
-  UniqueFd folder = OpenFolder(absolute ? AT_FDCWD : start, absolute ? "/" : ".");
-  if (!folder) return failErrno();
+  UniqueFd folder;
+  if (!enter(folder, OpenFolder(absolute ? AT_FDCWD : start, absolute ? "/" : "."))) return failErrno();
   std::vector<QByteArray> todo = PartsLastFirst(path);
   int links = 0;
   while (!todo.empty()) {
@@ -61,12 +93,12 @@ std::optional<Place> WalkParts(int start, const QByteArray& path, std::optional<
     if (part == ".") continue;
     struct stat st {};
     if (::fstatat(folder.get(), part.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-      if (errno == ENOENT && last) return Place{std::move(folder), part};
+      if (errno == ENOENT && last) return place(folder, part);
       return failErrno();
     }
     if (S_ISLNK(st.st_mode) && !(last && *lastPart == LastPart::Keep)) {
       if (++links > kMaxLinks) return fail(Refusal::Errno(ELOOP));
-      if (!LinkTrusted(folder.get(), st))
+      if (!LinkTrusted(shared.now, st))
         return fail(Refusal::Because("a link of another user in a folder others may write"));
       QByteArray text(PATH_MAX, Qt::Uninitialized);
       const ssize_t n = ::readlinkat(folder.get(), part.constData(), text.data(), size_t(text.size()));
@@ -76,20 +108,143 @@ std::optional<Place> WalkParts(int start, const QByteArray& path, std::optional<
       if (text.isEmpty()) return fail(Refusal::Errno(ENOENT));
       // A relative link goes on from its own folder; no ".." is folded away, since a
       // folder on the way may itself be a link.
-      if (text.startsWith('/')) {
-        folder = OpenFolder(AT_FDCWD, "/");
-        if (!folder) return failErrno();
-      }
+      if (text.startsWith('/') && !enter(folder, OpenFolder(AT_FDCWD, "/"))) return failErrno();
       for (QByteArray& p : PartsLastFirst(text)) todo.push_back(std::move(p));
       continue;
     }
-    if (last) return Place{std::move(folder), part};
-    UniqueFd next = OpenFolder(folder.get(), part.constData());
-    if (!next) return failErrno();
-    folder = std::move(next);
+    if (last) return place(folder, part);
+    if (!enter(folder, OpenFolder(folder.get(), part.constData()))) return failErrno();
   }
-  if (!lastPart) return Place{std::move(folder), QByteArrayLiteral(".")};
+  if (!lastPart) return place(folder, QByteArrayLiteral("."));
   return fail(Refusal::Errno(EISDIR));  // nothing but the folder itself
+}
+
+// A file's access list, read into its entries: permission bits r 4, w 2, x 1.
+struct AccessEntries {
+  unsigned owner = 0, group = 0, other = 0, mask = 7;
+  std::vector<std::pair<uid_t, unsigned>> users;
+  std::vector<std::pair<gid_t, unsigned>> groups;
+};
+
+unsigned PermsOf(acl_entry_t entry) {
+  acl_permset_t set = nullptr;
+  if (::acl_get_permset(entry, &set) != 0) return 0;
+  return (::acl_get_perm(set, ACL_READ) == 1 ? 4u : 0u) | (::acl_get_perm(set, ACL_WRITE) == 1 ? 2u : 0u) |
+         (::acl_get_perm(set, ACL_EXECUTE) == 1 ? 1u : 0u);
+}
+
+bool ReadEntries(acl_t acl, AccessEntries& out) {
+  acl_entry_t entry = nullptr;
+  for (int which = ACL_FIRST_ENTRY;; which = ACL_NEXT_ENTRY) {
+    const int got = ::acl_get_entry(acl, which, &entry);
+    if (got == 0) return true;
+    if (got < 0) return false;
+    acl_tag_t tag = ACL_UNDEFINED_TAG;
+    if (::acl_get_tag_type(entry, &tag) != 0) return false;
+    const unsigned perms = PermsOf(entry);
+    switch (tag) {
+      case ACL_USER_OBJ: out.owner = perms; break;
+      case ACL_GROUP_OBJ: out.group = perms; break;
+      case ACL_OTHER: out.other = perms; break;
+      case ACL_MASK: out.mask = perms; break;
+      case ACL_USER:
+      case ACL_GROUP: {
+        void* qualifier = ::acl_get_qualifier(entry);
+        if (!qualifier) return false;
+        if (tag == ACL_USER) out.users.emplace_back(*static_cast<uid_t*>(qualifier), perms);
+        else out.groups.emplace_back(*static_cast<gid_t*>(qualifier), perms);
+        ::acl_free(qualifier);
+        break;
+      }
+      default: return false;
+    }
+  }
+}
+
+// The requests (each a set of r, w and x; bit n for the set n) that the list grants a
+// user who is not the file's owner, as the system checks them: the user's own entry,
+// else the group entries it belongs to (any one that grants the whole request), else
+// the others' entry; all but the others' under the mask.
+unsigned Granted(const AccessEntries& l, uid_t user, gid_t fileGroup, const std::function<bool(gid_t)>& member) {
+  std::vector<unsigned> byGroup;
+  bool named = false;
+  unsigned own = 0;
+  for (const auto& [uid, perms] : l.users)
+    if (uid == user) {
+      named = true;
+      own = perms & l.mask;
+    }
+  if (!named) {
+    if (member(fileGroup)) byGroup.push_back(l.group & l.mask);
+    for (const auto& [gid, perms] : l.groups)
+      if (member(gid)) byGroup.push_back(perms & l.mask);
+  }
+  unsigned granted = 0;
+  for (unsigned request = 0; request < 8; ++request) {
+    auto within = [request](unsigned perms) { return (request & ~perms) == 0; };
+    const bool yes = named            ? within(own)
+                     : byGroup.empty() ? within(l.other)
+                                       : std::any_of(byGroup.begin(), byGroup.end(), within);
+    if (yes) granted |= 1u << request;
+  }
+  return granted;
+}
+
+// The requests the owner's bits grant.
+unsigned GrantedBy(unsigned perms) {
+  unsigned granted = 0;
+  for (unsigned request = 0; request < 8; ++request)
+    if ((request & ~perms) == 0) granted |= 1u << request;
+  return granted;
+}
+
+enum class ListVerdict { NoList, Stays, Changes };
+
+// Whether a save by this user, who is not the owner of the regular file name in folder
+// (status st), changes anybody's access by the file's extended access list: the writer
+// becomes the owner and gets the owner's entry, the list being carried whole; the old
+// owner then gets through the list what the owner's entry gave it, and the writer had
+// that already. NoList for a file without an extended list. Empty, with *why set, when
+// the list cannot be read.
+std::optional<ListVerdict> JudgeByAccessList(int folder, const QByteArray& name, const struct stat& st,
+                                             Refusal* why) {
+  const UniqueFd at(::openat(folder, name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+  struct stat now {};
+  if (!at || ::fstat(at.get(), &now) != 0) {
+    *why = Refusal::Errno(errno);
+    return std::nullopt;
+  }
+  if (!SameFile(now, st) || !S_ISREG(now.st_mode)) {
+    *why = Refusal::Changed();
+    return std::nullopt;
+  }
+  const QByteArray path = "/proc/self/fd/" + QByteArray::number(at.get());
+  acl_t acl = ::acl_get_file(path.constData(), ACL_TYPE_ACCESS);
+  if (!acl) {
+    if (errno == ENOTSUP || errno == ENOSYS) return ListVerdict::NoList;
+    *why = Refusal::Errno(errno);
+    return std::nullopt;
+  }
+  AccessEntries entries;
+  const bool minimal = ::acl_equiv_mode(acl, nullptr) == 0;
+  const bool read = minimal || ReadEntries(acl, entries);
+  ::acl_free(acl);
+  if (minimal) return ListVerdict::NoList;
+  if (!read) {
+    *why = Refusal::Errno(EINVAL);
+    return std::nullopt;
+  }
+  const unsigned owners = GrantedBy(entries.owner);
+  const bool oldOwnerKeeps =
+      Granted(entries, now.st_uid, now.st_gid, [&](gid_t g) { return UserInGroup(now.st_uid, g); }) == owners;
+  const bool writerHad = Granted(entries, ::geteuid(), now.st_gid, InGroup) == owners;
+  return oldOwnerKeeps && writerHad ? ListVerdict::Stays : ListVerdict::Changes;
+}
+
+// Without an extended list: the owner's bits are the group's, and the owner is a member
+// of the file's group.
+bool OwnerBitsAreTheGroups(const struct stat& st) {
+  return ((st.st_mode >> 6) & 7) == ((st.st_mode >> 3) & 7) && UserInGroup(st.st_uid, st.st_gid);
 }
 
 }  // namespace
@@ -102,18 +257,17 @@ QString RefusalReason(const char* step, const Refusal& why) {
   return QStringLiteral("%1: %2").arg(QString::fromLatin1(step), why.Text());
 }
 
-std::optional<Place> Walk(int start, const QByteArray& path, LastPart last, Refusal* why) {
+std::optional<Place> Walk(int start, const QByteArray& path, LastPart last, Refusal* why, bool throughOthers) {
   if (path.isEmpty()) {
     if (why) *why = Refusal::Errno(ENOENT);
     errno = ENOENT;
     return std::nullopt;
   }
-  return WalkParts(start, path, last, why);
+  return WalkParts(start, path, last, why, throughOthers);
 }
 
-UniqueFd WalkToFolder(int start, const QByteArray& path, Refusal* why) {
-  std::optional<Place> place = WalkParts(start, path.isEmpty() ? QByteArrayLiteral(".") : path, std::nullopt, why);
-  return place ? std::move(place->folder) : UniqueFd();
+std::optional<Place> WalkToFolder(int start, const QByteArray& path, Refusal* why) {
+  return WalkParts(start, path.isEmpty() ? QByteArrayLiteral(".") : path, std::nullopt, why, false);
 }
 
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
@@ -126,10 +280,8 @@ bool NameLeadsTo(int folder, const QByteArray& name, int fd) {
 
 bool OthersMayWrite(const struct stat& folder) { return (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0; }
 
-bool LinkTrusted(int folder, const struct stat& link) {
-  struct stat dir {};
-  if (::fstat(folder, &dir) != 0) return false;
-  return !OthersMayWrite(dir) || link.st_uid == ::geteuid() || link.st_uid == 0;
+bool LinkTrusted(bool shared, const struct stat& link) {
+  return !shared || link.st_uid == ::geteuid() || link.st_uid == 0;
 }
 
 bool FileTrusted(int folder, const struct stat& file) {
@@ -179,7 +331,7 @@ std::optional<Refusal> FolderRefusal(int folder) {
   return std::nullopt;
 }
 
-std::optional<Refusal> WriteRefusal(int folder, const QByteArray& name, const struct stat& st) {
+std::optional<Refusal> InPlaceRefusal(int folder, const QByteArray& name, const struct stat& st) {
   if (!S_ISREG(st.st_mode)) return Refusal::Because("not a regular file");
   if (!FileTrusted(folder, st)) return Refusal::Because("a file of another user in a shared folder");
   // Told as what they are: the system's own check says only "not permitted".
@@ -190,13 +342,22 @@ std::optional<Refusal> WriteRefusal(int folder, const QByteArray& name, const st
   }
   if (::faccessat(folder, name.constData(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0)
     return Refusal::Errno(errno);
-  if (::geteuid() == 0) {
-    if ((st.st_mode & 0222) == 0) return Refusal::Because("the file's mode lets nobody write it");
-  } else if (!InGroup(st.st_gid)) {
+  if (::geteuid() == 0 && (st.st_mode & 0222) == 0) return Refusal::Because("the file's mode lets nobody write it");
+  return std::nullopt;
+}
+
+std::optional<Refusal> WriteRefusal(int folder, const QByteArray& name, const struct stat& st) {
+  if (std::optional<Refusal> no = InPlaceRefusal(folder, name, st)) return no;
+  if (::geteuid() == 0) return std::nullopt;
+  if (!InGroup(st.st_gid))
     return Refusal::Because("the file's group is not one of this user's, so a save could not keep it");
-  } else if (st.st_uid != ::geteuid() &&
-             (((st.st_mode >> 6) & 7) != ((st.st_mode >> 3) & 7) || !UserInGroup(st.st_uid, st.st_gid))) {
-    return Refusal::Because("a save by another user would change who may read or write the file");
+  if (st.st_uid != ::geteuid()) {
+    // The writer becomes the owner of what it saves.
+    Refusal why;
+    const std::optional<ListVerdict> listed = JudgeByAccessList(folder, name, st, &why);
+    if (!listed) return why;
+    const bool stays = *listed == ListVerdict::NoList ? OwnerBitsAreTheGroups(st) : *listed == ListVerdict::Stays;
+    if (!stays) return Refusal::Because("a save by another user would change who may read or write the file");
   }
   return std::nullopt;
 }

@@ -30,10 +30,16 @@ struct Refusal {
 // step + ": " + what was refused, as the saves tell it.
 QString RefusalReason(const char* step, const Refusal& why);
 
-// A name in a folder held open by a path-only descriptor.
+// A name in a folder held open by a path-only descriptor, as a walk found it.
 struct Place {
   UniqueFd folder;
   QByteArray name;
+  // The folder counts as one others may write: anyone but its owner may write it, or
+  // the walk came to it through a folder of another user found in a folder others may
+  // write (throughOthers), which any of them could have put there in place of the one
+  // meant.
+  bool shared = false;
+  bool throughOthers = false;
 };
 
 // What a walk does with the last part of a path: follows it where it is a link, as the
@@ -45,14 +51,18 @@ enum class LastPart { Follow, Keep };
 // found as the system finds it, every link followed (up to the system's 40) by its
 // text whether what it names exists or not. In a folder that anyone but its owner may
 // write, a link is followed only when it belongs to this user or to the superuser,
-// whatever the machine's own setting says (LinkTrusted). Empty, with *why set, when a
-// link loops, cannot be read or may not be followed, a folder on the way is missing,
+// whatever the machine's own setting says (LinkTrusted). A folder that is neither this
+// user's nor the superuser's, entered from such a folder, counts as one others may
+// write for the rest of the walk, and so does everything below it. throughOthers says
+// that start was reached that way (a Place's throughOthers). Empty, with *why set, when
+// a link loops, cannot be read or may not be followed, a folder on the way is missing,
 // or the path names a folder.
-std::optional<Place> Walk(int start, const QByteArray& path, LastPart last, Refusal* why = nullptr);
+std::optional<Place> Walk(int start, const QByteArray& path, LastPart last, Refusal* why = nullptr,
+                          bool throughOthers = false);
 
-// The folder path names (the current folder when empty), walked the same way; invalid
-// with *why set when it cannot be reached.
-UniqueFd WalkToFolder(int start, const QByteArray& path, Refusal* why = nullptr);
+// The folder path names (the current folder when empty), walked the same way, as a
+// Place named "."; empty with *why set when it cannot be reached.
+std::optional<Place> WalkToFolder(int start, const QByteArray& path, Refusal* why = nullptr);
 
 bool SameFile(const struct stat& a, const struct stat& b);
 
@@ -63,9 +73,9 @@ bool NameLeadsTo(int folder, const QByteArray& name, int fd);
 // bit, sticky or not): another user may put entries there.
 bool OthersMayWrite(const struct stat& folder);
 
-// A link in folder is followed only when it belongs to this user or to the superuser,
-// where others may write the folder; in a folder only its owner may write, always.
-bool LinkTrusted(int folder, const struct stat& link);
+// A link is followed only when it belongs to this user or to the superuser, where its
+// folder counts as one others may write (shared, as a walk tells it); elsewhere always.
+bool LinkTrusted(bool shared, const struct stat& link);
 
 // An existing file in a sticky folder that others may write (like /tmp) is used only
 // when it belongs to this user or to the folder's owner (the system's
@@ -83,14 +93,21 @@ bool UserInGroup(uid_t uid, gid_t group);
 // temporary file made there could never be renamed nor removed. None when it may.
 std::optional<Refusal> FolderRefusal(int folder);
 
-// Why this user may not write over the existing entry name in folder, whose status is
-// st; none when it may. It must be a regular file the system lets this user write,
-// one it may use in a shared sticky folder, not immutable nor append-only; the
-// superuser, who passes every check, needs a mode that lets someone write it; and any
-// other user must be a member of its group, which a rewrite keeps. A user who is not
-// its owner becomes the owner of what a save writes, so it may write only where that
-// changes nobody's access: the owner's bits equal the group's and the owner is a
-// member of the group.
+// Why this user may not write into the existing entry name in folder, whose status is
+// st, in place (the file keeps its inode, owner, group, mode and access list); none
+// when it may. It must be a regular file the system lets this user write, one it may
+// use in a shared sticky folder, not immutable nor append-only; the superuser, who
+// passes every check, needs a mode that lets someone write it.
+std::optional<Refusal> InPlaceRefusal(int folder, const QByteArray& name, const struct stat& st);
+
+// Why this user may not save over the existing entry name in folder, whose status is
+// st; none when it may. A save makes a new file that must keep the old one's group,
+// owner and access, so beyond InPlaceRefusal: a user other than the superuser must be a
+// member of its group. A user who is not its owner becomes the owner of what it saves,
+// so it may save only where that changes nobody's access: the owner's bits equal the
+// group's and the owner is a member of the group; with an extended access list, the old
+// owner keeps through the list (its own entry, else the group entries it belongs to,
+// under the mask) what its owner bits gave it, and the writer had that same access.
 std::optional<Refusal> WriteRefusal(int folder, const QByteArray& name, const struct stat& st);
 
 // Opens the entry name in folder, which was checked to be the regular file st:

@@ -55,16 +55,16 @@ void CheckedFile::Open(const QString& path, int flags, mode_t mode) {
     if (S_ISLNK(checked.st_mode)) return refuse(FileFailure::Error, Refusal::Changed());
     if (!S_ISREG(checked.st_mode)) return refuse(FileFailure::NotRegular, Refusal::Because("not a regular file"));
     if (writing) {
-      if (std::optional<Refusal> no = WriteRefusal(folder, name, checked)) return refuse(FileFailure::Error, *no);
+      if (std::optional<Refusal> no = InPlaceRefusal(folder, name, checked)) return refuse(FileFailure::Error, *no);
     }
     seams::AfterCheck();
     fd_ = OpenChecked(folder, name, checked, flags, &refusal_);
     if (!fd_) return refuse(FileFailure::Error, refusal_);
-    // Where others may write the folder, another user may have made this name there
-    // for a file of this user's elsewhere: a write goes only to a file with one name,
-    // as the open file has it.
+    // Where the folder counts as one others may write, another user may have made this
+    // name there for a file of this user's elsewhere: a write goes only to a file with
+    // one name, as the open file has it.
     struct stat dir {};
-    if (writing && checked.st_nlink > 1 && (::fstat(folder, &dir) != 0 || OthersMayWrite(dir)))
+    if (writing && checked.st_nlink > 1 && (place->shared || ::fstat(folder, &dir) != 0 || OthersMayWrite(dir)))
       return refuse(FileFailure::Error, Refusal::Because("a file with more than one name in a folder others may write"));
     status_ = checked;
   } else {

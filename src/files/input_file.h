@@ -30,7 +30,8 @@ class CheckedFile {
  public:
   // Opens path with flags: O_RDONLY, or for the in-place write O_WRONLY or O_RDWR,
   // with O_CREAT to make a missing file (with mode, before the umask). A file opened
-  // for writing must pass the rule of a save (WriteRefusal); a missing one is made
+  // for writing must pass the rule of an in-place write (InPlaceRefusal), and have a
+  // single name where its folder counts as one others may write; a missing one is made
   // where the walk found its name, and only there (O_EXCL). Anything put in the checked
   // file's place before the open is refused.
   CheckedFile(const QString& path, int flags, mode_t mode = 0666);
