@@ -487,9 +487,11 @@ std::optional<Owner> NamedUser() {
 
 // A writer who is not the owner keeps the group only where it is a member, and the file
 // then becomes the writer's; so it saves only where that changes nobody's access: the
-// owner's bits are the group's and the owner is a member of the group (the usual
-// shared file of a team). Otherwise it is refused before anything is written and the
-// file is kept as it was: the owner would lose access it had, or the writer gain some.
+// owner's bits are the group's, in every bit, and the owner is a member of the group
+// (the usual shared file of a team). Otherwise it is refused before anything is written
+// and the file is kept as it was: the owner would lose access it had, or the writer gain
+// some. The editors' in-place write keeps the file, its owner, group and mode, so only
+// the system's own check stops it.
 TEST(Ownership, AWriterWhoIsNotTheOwnerSavesOnlyWhereNobodysAccessChanges) {
   if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can run a save as another user";
   const std::optional<Owner> named = NamedUser();
@@ -498,42 +500,75 @@ TEST(Ownership, AWriterWhoIsNotTheOwnerSavesOnlyWhereNobodysAccessChanges) {
   const gid_t ownGroup = named->gid;  // the owner's group
   const gid_t otherGroup = 4343;      // one the owner is not in
   const QString changesAccess = "a save by another user would change who may read or write the file";
+  const QString denied = QString::fromLocal8Bit(std::strerror(EACCES));
   struct Case {
     const char* how;
     Owner before;
     bool member;   // whether the writer belongs to the file's group
-    QString told;  // why it is refused; empty: saved
+    QString told;  // why a save is refused; empty: saved
+    bool inPlace;  // whether the in-place write writes it
   };
   const Case cases[] = {
-      {"0664, the owner in the group", {owner, ownGroup, 0664}, true, ""},
-      {"0660, the owner in the group", {owner, ownGroup, 0660}, true, ""},
-      {"0620: the writer could read it after", {owner, ownGroup, 0620}, true, changesAccess},
-      {"0660, the owner outside the group", {owner, otherGroup, 0660}, true, changesAccess},
-      {"0660, an owner the system cannot name", {4242, otherGroup, 0660}, true, changesAccess},
+      {"0664, the owner in the group", {owner, ownGroup, 0664}, true, "", true},
+      {"0660, the owner in the group", {owner, ownGroup, 0660}, true, "", true},
+      {"0620: the writer could read it after", {owner, ownGroup, 0620}, true, changesAccess, true},
+      {"0760: the owner would lose execute", {owner, ownGroup, 0760}, true, changesAccess, true},
+      {"0460: the owner would gain write", {owner, ownGroup, 0460}, true, changesAccess, true},
+      {"0660, the owner outside the group", {owner, otherGroup, 0660}, true, changesAccess, true},
+      {"0660, an owner the system cannot name", {4242, otherGroup, 0660}, true, changesAccess, true},
       {"writes as anyone may", {owner, otherGroup, 0646}, false,
-       "the file's group is not one of this user's, so a save could not keep it"},
+       "the file's group is not one of this user's, so a save could not keep it", true},
       // A member of the group the system does not let write it, in a folder anyone may
       // write: only the system's own check refuses it.
-      {"may not write it at all", {owner, ownGroup, 0444}, true, QString::fromLocal8Bit(std::strerror(EACCES))},
+      {"may not write it at all", {owner, ownGroup, 0444}, true, denied, false},
   };
+  const HolidayRecord record = HolidayRecord::FromNumbers(2024, 5, 3);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);
-    test::WorkDir dir;
-    const QString path = OldSettingsFileOf(dir, c.before);
-    const bool saved = c.told.isEmpty();
-    const int status = InChild([&] {
-      if (!BecomeUser(kWriter, c.member ? std::vector<gid_t>{c.before.gid} : std::vector<gid_t>{})) return 2;
-      QString before;
-      if (MayReplace(path, &before) != saved || before != c.told) return 3;
-      QString why;
-      if (ReplaceFileContents(path, "new", &why)) return 0;
-      return why == "open: " + c.told ? 1 : 4;
-    });
-    EXPECT_EQ(status, saved ? 0 : 1);
-    EXPECT_EQ(dir.Read("Formdata.dat"), saved ? "new" : "old");
-    EXPECT_EQ(OwnerOf(path), (saved ? Owner{kWriter, c.before.gid, c.before.mode} : c.before));
-    EXPECT_EQ(dir.Entries(),
-              QStringList({"Formdata.dat"}));
+    const std::vector<gid_t> groups = c.member ? std::vector<gid_t>{c.before.gid} : std::vector<gid_t>{};
+    {
+      SCOPED_TRACE("a save");
+      test::WorkDir dir;
+      const QString path = OldSettingsFileOf(dir, c.before);
+      const bool saved = c.told.isEmpty();
+      const int status = InChild([&] {
+        if (!BecomeUser(kWriter, groups)) return 2;
+        QString before;
+        if (MayReplace(path, &before) != saved || before != c.told) return 3;
+        QString why;
+        if (ReplaceFileContents(path, "new", &why)) return 0;
+        return why == "open: " + c.told ? 1 : 4;
+      });
+      EXPECT_EQ(status, saved ? 0 : 1);
+      EXPECT_EQ(dir.Read("Formdata.dat"), saved ? "new" : "old");
+      EXPECT_EQ(OwnerOf(path), (saved ? Owner{kWriter, c.before.gid, c.before.mode} : c.before));
+      EXPECT_EQ(dir.Entries(), QStringList({"Formdata.dat"}));
+    }
+    {
+      SCOPED_TRACE("the in-place write");
+      test::WorkDir dir;
+      const QString path = OldSettingsFileOf(dir, c.before);
+      struct stat before {};
+      ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
+      const int status = InChild([&] {
+        if (!BecomeUser(kWriter, groups)) return 2;
+        CheckedFile open(path, O_WRONLY);
+        if (open.ok() != c.inPlace || (!open.ok() && open.refusal().Text() != denied)) return 3;
+        try {
+          WriteHolidayRecord(path, 1, record);
+          return 0;
+        } catch (const HolidayFileError&) {
+          return 1;
+        }
+      });
+      EXPECT_EQ(status, c.inPlace ? 0 : 1);
+      EXPECT_EQ(dir.Read("Formdata.dat"), c.inPlace ? record.bytes : "old");
+      struct stat after {};
+      ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &after), 0);
+      EXPECT_EQ(after.st_ino, before.st_ino);
+      EXPECT_EQ(OwnerOf(path), c.before);
+      EXPECT_EQ(dir.Entries(), QStringList({"Formdata.dat"}));
+    }
   }
 }
 
@@ -973,6 +1008,22 @@ class AsUser {
   std::vector<gid_t> groups_;
 };
 
+// The file layer's moment between a check and the open, acted on for the life of this.
+struct AtTheCheck {
+  explicit AtTheCheck(std::function<void()> act) { seams::afterCheck = std::move(act); }
+  ~AtTheCheck() { seams::afterCheck = nullptr; }
+  AtTheCheck(const AtTheCheck&) = delete;
+  AtTheCheck& operator=(const AtTheCheck&) = delete;
+};
+
+// Does act with the superuser's effective ids, whatever user runs now.
+void AsSuperuser(const std::function<void()>& act) {
+  const uid_t uid = ::geteuid();
+  [[maybe_unused]] int r = ::seteuid(0);
+  act();
+  r = ::seteuid(uid);
+}
+
 // Gives path (a link itself) to uid, with the group the writers run in for any uid
 // but the superuser's, as a user's own files have their own group.
 void Own(const QString& path, uid_t uid, mode_t mode = 0) {
@@ -1190,37 +1241,67 @@ TEST(SharedFolders, ALinkAnotherUserPlantedIsNotFollowed) {
 // Where others may write the folder, another user may have made another name there
 // for a file of the writer's elsewhere (where the system lets anyone link any file):
 // the in-place write refuses a file with more than one name there, and writes it in
-// the writer's own folder. A save replaces the name alone, its other names keeping the
-// old bytes.
+// the writer's own folder. So too in a folder of another user found in such a folder,
+// and where the other name appears between the check and the open: what counts is the
+// file opened. A save replaces the name alone, its other names keeping the old bytes.
 TEST(SharedFolders, TheInPlaceWriteRefusesAFileWithAnotherNameThere) {
   if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can make files of other users";
   const QByteArray notes = "the writer's notes";
   const HolidayRecord record = HolidayRecord::FromNumbers(2024, 5, 3);
+  const QString refused = "a file with more than one name in a folder others may write";
   for (uid_t writer : Writers()) {
     for (const Folder& folder : kFolders) {
-      SCOPED_TRACE(std::string(folder.how) + ", writer " + std::to_string(writer));
-      SharedFolders f(writer, folder.mode, folder.owner == kWriter ? writer : folder.owner);
-      f.dir.Write("home/notes.txt", notes);
-      Own(f.dir.file("home/notes.txt"), writer, 0644);
-      ASSERT_EQ(::link(QFile::encodeName(f.dir.file("home/notes.txt")).constData(),
-                       QFile::encodeName(f.dir.file("shared/Kyuzitsu.dat")).constData()),
-                0);
-      bool written = true;
-      QString told;
-      {
-        AsUser as(writer);
-        ASSERT_TRUE(as.ok());
-        CheckedFile open(f.dir.file("shared/Kyuzitsu.dat"), O_WRONLY);
-        told = open.ok() ? QString() : open.refusal().Text();
-        try {
-          WriteHolidayRecord(f.dir.file("shared/Kyuzitsu.dat"), 1, record);
-        } catch (const HolidayFileError&) {
-          written = false;
+      // The name in the folder itself, in a folder of another user's in it, and in the
+      // folder itself with the other name made at the check.
+      for (const char* where : {"there", "below", "at the check"}) {
+        const bool below = where == std::string("below"), atCheck = where == std::string("at the check");
+        SCOPED_TRACE(std::string(folder.how) + ", " + where + ", writer " + std::to_string(writer));
+        SharedFolders f(writer, folder.mode, folder.owner == kWriter ? writer : folder.owner);
+        f.dir.Write("home/notes.txt", notes);
+        Own(f.dir.file("home/notes.txt"), writer, 0644);
+        QString in = "shared";
+        if (below) {
+          ASSERT_TRUE(QDir(f.dir.path()).mkdir("shared/v"));
+          Own(f.dir.file("shared/v"), kIntruder, 0755);
+          in = "shared/v";
         }
+        const QString name = f.dir.file(in + "/Kyuzitsu.dat");
+        auto linkName = [&](const QString& to) {
+          return ::link(QFile::encodeName(to).constData(), QFile::encodeName(name).constData()) == 0;
+        };
+        QString planted;
+        if (atCheck) {
+          f.dir.Write(in + "/Kyuzitsu.dat", notes);
+          Own(name, writer, 0644);
+          planted = f.dir.file("home/other.txt");
+        } else {
+          ASSERT_TRUE(linkName(f.dir.file("home/notes.txt")));
+        }
+        const bool othersMayWrite = folder.othersMayWrite;
+        bool written = true;
+        QString told;
+        {
+          AtTheCheck at([&] {
+            if (atCheck && !QFile::exists(planted))
+              AsSuperuser([&] {
+                EXPECT_EQ(::link(QFile::encodeName(name).constData(), QFile::encodeName(planted).constData()), 0);
+              });
+          });
+          AsUser as(writer);
+          ASSERT_TRUE(as.ok());
+          CheckedFile open(name, O_WRONLY);
+          told = open.ok() ? QString() : open.refusal().Text();
+          try {
+            WriteHolidayRecord(name, 1, record);
+          } catch (const HolidayFileError&) {
+            written = false;
+          }
+        }
+        EXPECT_EQ(written, !othersMayWrite);
+        EXPECT_EQ(told, othersMayWrite ? refused : "");
+        EXPECT_EQ(f.dir.Read(atCheck ? in + "/Kyuzitsu.dat" : "home/notes.txt"),
+                  written ? record.bytes + notes.mid(8) : notes);
       }
-      EXPECT_EQ(written, !folder.othersMayWrite);
-      EXPECT_EQ(told, folder.othersMayWrite ? "a file with more than one name in a folder others may write" : "");
-      EXPECT_EQ(f.dir.Read("home/notes.txt"), written ? record.bytes + notes.mid(8) : notes);
     }
   }
 }
@@ -1285,6 +1366,157 @@ TEST(SharedFolders, TheCleanUpDoesNotFollowAnotherUsersLink) {
     Own(f.dir.file("shared/Formdata.dat"), linkOwner);
     EXPECT_EQ(RemoveStrayTempFiles(f.dir.file("shared"), {"Formdata.dat"}), linkOwner == 0 ? 1 : 0);
     EXPECT_EQ(f.dir.Exists("home/.notes.txt.tekarimo-Ab12Cd"), linkOwner != 0);
+  }
+}
+
+// The guide tool writing path, run as a user (0: as the tests run).
+ToolRun RunGuideTool(const QString& path, uid_t uid) {
+  QProcess tool;
+  tool.setChildProcessModifier([uid] {
+    if (!BecomeUser(uid)) ::_exit(3);
+  });
+  tool.start(QStringLiteral(TEKARIMO_GUIDE_TOOL), {path});
+  tool.waitForFinished(60000);
+  return {tool.exitCode(), tool.exitStatus(), tool.readAllStandardOutput(), tool.readAllStandardError()};
+}
+
+// A folder another user put in place of the writer's own, in a folder others may write
+// (a teammate's `mv v v.old; mkdir v; ln -s ~user/notes.txt v/...` in a team folder, or
+// a predictable name taken first in /tmp), is only its owner's to write: yet the links
+// its owner made in it are no more followed than in the shared folder itself, nor those
+// in any folder below it, by any way to a file. The writer's own folder there, and
+// another user's folder reached only through folders nobody but their owners may write
+// (as /home/bob/shared), are walked as before.
+TEST(SharedFolders, AFolderAnotherUserSwappedInSteersNothing) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can make files of other users";
+  struct Case {
+    const char* how;
+    mode_t teamMode;  // the folder that holds v, owned by kFolderOwner
+    uid_t owner;      // of v, of the folders below it and of the links; kWriter: the writer
+    bool deeper;      // the links stand in v/w, not in v
+    bool followed;
+  };
+  const Case cases[] = {
+      {"another user's folder swapped into a team folder", 02775, kIntruder, false, false},
+      {"another user's folder taken first in a sticky folder anyone may write", 01777, kIntruder, false, false},
+      {"a folder below another user's folder in a team folder", 02775, kIntruder, true, false},
+      {"the writer's own folder in a team folder", 02775, kWriter, false, true},
+      {"the writer's own folder below its own in a team folder", 02775, kWriter, true, true},
+      {"another user's folder reached through folders only their owners may write", 0755, kIntruder, false, true},
+  };
+  enum class Way { Replace, Tool, Print, InPlace, Read, Picture, GuideTool };
+  const std::pair<Way, const char*> ways[] = {
+      {Way::Replace, "ReplaceFileContents"}, {Way::Tool, "tekarimo-saizitsu DIR"}, {Way::Print, "print to a file"},
+      {Way::InPlace, "in-place write"},      {Way::Read, "read"},                  {Way::Picture, "preview picture"},
+      {Way::GuideTool, "tekarimo-guide FILE"},
+  };
+  const QString reason = "a link of another user in a folder others may write";
+  const QByteArray notes = "the writer's notes";
+  const HolidayRecord record = HolidayRecord::FromNumbers(2024, 5, 3);
+  for (uid_t writer : Writers()) {
+    for (const Case& c : cases) {
+      for (const auto& [way, wayName] : ways) {
+        SCOPED_TRACE(std::string(c.how) + ", " + wayName + ", writer " + std::to_string(writer));
+        const uid_t owner = c.owner == kWriter ? writer : c.owner;
+        test::WorkDir dir;
+        ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+        for (const char* folder : {"team", "home", "team/v"}) ASSERT_TRUE(QDir(dir.path()).mkdir(folder));
+        Own(dir.file("team"), kFolderOwner, c.teamMode);
+        Own(dir.file("home"), writer, 0755);
+        Own(dir.file("team/v"), owner, 0755);
+        QString in = "team/v";
+        if (c.deeper) {
+          ASSERT_TRUE(QDir(dir.path()).mkdir("team/v/w"));
+          Own(dir.file("team/v/w"), owner, 0755);
+          in = "team/v/w";
+        }
+        dir.Write("home/notes.txt", notes);
+        Own(dir.file("home/notes.txt"), writer, 0644);
+        // The picture's own name is never followed: the link leads its folder away.
+        const QString name = way == Way::Print       ? "calendar.pdf"
+                             : way == Way::Tool      ? "Saizitsu.dat"
+                             : way == Way::Picture   ? "d"
+                             : way == Way::GuideTool ? "GUIDE.bmp"
+                                                     : "Kyuzitsu.dat";
+        const QString link = in + '/' + name;
+        const QString target = way == Way::Picture ? "home" : "home/notes.txt";
+        ASSERT_TRUE(QFile::link(dir.file(target), dir.file(link)));
+        Own(dir.file(link), owner);
+        const QStringList before = Tree(dir.path());
+
+        bool done = false;
+        QString told;
+        QByteArray read;
+        switch (way) {
+          case Way::Replace:
+          case Way::Tool:
+          case Way::Print: {
+            const Saver saver = way == Way::Replace ? Saver::Replace : way == Way::Tool ? Saver::Tool : Saver::Print;
+            const SaveResult r = SaveAs(writer, saver, dir.file(link));
+            EXPECT_EQ(r.mayReplace, c.followed);
+            done = r.saved;
+            if (c.followed) {
+              ExpectSaved(saver, dir.Read(target));
+            } else {
+              ExpectToldNotSaved(saver, r, dir.file(link), reason);
+            }
+            break;
+          }
+          case Way::GuideTool: {
+            const ToolRun run = RunGuideTool(dir.file(link), writer);
+            done = run.exitCode == 0;
+            told = QString::fromUtf8(run.err);
+            if (!c.followed) {
+              EXPECT_TRUE(told.contains(reason)) << told.toStdString();
+            }
+            break;
+          }
+          case Way::InPlace:
+          case Way::Read:
+          case Way::Picture: {
+            AsUser as(writer);
+            ASSERT_TRUE(as.ok());
+            if (way == Way::Read) {
+              CheckedFile open(dir.file(link), O_RDONLY);
+              done = open.ok();
+              if (!done) told = open.refusal().Text();
+              read = ReadInputFile(dir.file(link), 1000).bytes;
+            } else if (way == Way::InPlace) {
+              CheckedFile open(dir.file(link), O_WRONLY);
+              if (!open.ok()) told = open.refusal().Text();
+              try {
+                WriteHolidayRecord(dir.file(link), 1, record);
+                done = true;
+              } catch (const HolidayFileError&) {
+              }
+            } else {
+              QImage page(8, 4, QImage::Format_RGB32);
+              page.fill(Qt::white);
+              done = SaveBitmap(page, dir.file(link + "/Form7Pic.jpg"));
+            }
+            if (!c.followed && way != Way::Picture) {
+              EXPECT_EQ(told, reason);
+            }
+            break;
+          }
+        }
+        EXPECT_EQ(done, c.followed);
+        QStringList after = before;
+        if (c.followed && way == Way::Picture) {
+          after << "home/Form7Pic.jpg";
+          after.sort();
+        }
+        if (!c.followed || way == Way::Read || way == Way::Picture) {
+          EXPECT_EQ(dir.Read("home/notes.txt"), notes);
+        } else if (way == Way::InPlace) {
+          EXPECT_EQ(dir.Read("home/notes.txt"), record.bytes + notes.mid(8));
+        }
+        if (way == Way::Read) {
+          EXPECT_EQ(read, c.followed ? notes : QByteArray());
+        }
+        EXPECT_EQ(Tree(dir.path()), after);  // the link stays; nothing else is made
+      }
+    }
   }
 }
 
@@ -1520,22 +1752,6 @@ TEST(StrayTempFiles, TheCleanUpRemovesOnlyThisUsersOwnLeftovers) {
 }
 
 // ---- one way to every file ------------------------------------------------------
-
-// The file layer's moment between a check and the open, acted on for the life of this.
-struct AtTheCheck {
-  explicit AtTheCheck(std::function<void()> act) { seams::afterCheck = std::move(act); }
-  ~AtTheCheck() { seams::afterCheck = nullptr; }
-  AtTheCheck(const AtTheCheck&) = delete;
-  AtTheCheck& operator=(const AtTheCheck&) = delete;
-};
-
-// Does act with the superuser's effective ids, whatever user runs now.
-void AsSuperuser(const std::function<void()>& act) {
-  const uid_t uid = ::geteuid();
-  [[maybe_unused]] int r = ::seteuid(0);
-  act();
-  r = ::seteuid(uid);
-}
 
 // The editors' in-place write opens the very file it checked. A link another user
 // puts in its place between the check and the open (made to happen there through the
