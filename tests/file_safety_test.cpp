@@ -1986,6 +1986,119 @@ TEST(Ownership, ASaveThatCannotKeepTheGroupOrOwnerIsRefused) {
   }
 }
 
+// A writer who is not the owner of a file with an extended access list saves it only
+// where, judged on the list, nobody's access changes: the writer becomes the owner and
+// gets the owner's entry, the list carried whole, so the old owner must get through the
+// list (its own entry, else the group entries it belongs to, under the mask) what its
+// owner bits gave it, and the writer must have had that already. The mode bits alone
+// would mislead: with a list, the group's bits are the mask.
+TEST(AccessLists, ANonOwnersSaveKeepsTheOwnersAccessUnderTheList) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can run a save as another user";
+  const std::optional<Owner> named = NamedUser();
+  if (!named) GTEST_SKIP() << "no user daemon here to own the files";
+  const QString changesAccess = "a save by another user would change who may read or write the file";
+  const QByteArray writerEntry = "u:" + QByteArray::number(kWriter);
+  const QByteArray ownerEntry = "u:" + QByteArray::number(named->uid);
+  const QByteArray ownersGroup = "g:" + QByteArray::number(named->gid);
+  struct Case {
+    const char* how;
+    gid_t group;  // the file's
+    QByteArray acl;
+    bool saved;
+  };
+  const Case cases[] = {
+      {"the list gives the writer write, the owner's group reads only", named->gid,
+       "u::rw-," + writerEntry + ":rw-,g::r--,m::rw-,o::---", false},
+      {"the owner keeps its access through the file's group", named->gid,
+       "u::rw-," + writerEntry + ":rw-,g::rw-,m::rw-,o::---", true},
+      {"the owner keeps its access through a named group", kWritersGroup,
+       "u::rw-,g::rw-," + ownersGroup + ":rw-,m::rw-,o::---", true},
+      {"the owner's own entry gives it less", named->gid, "u::rw-," + ownerEntry + ":r--,g::rw-,m::rw-,o::---", false},
+      {"the writer would gain execute", named->gid, "u::rwx," + writerEntry + ":rw-,g::rwx,m::rwx,o::---", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    test::WorkDir dir;
+    const QString path = OldSettingsFileOf(dir, {named->uid, c.group, 0600});
+    if (!SetAcl(path, c.acl.constData()))
+      GTEST_SKIP() << "no access lists on this file system: " << std::strerror(errno);
+    const QString acl = Getfacl(path);
+    const int status = InChild([&] {
+      if (!BecomeUser(kWriter, {named->gid})) return 2;
+      QString before;
+      if (MayReplace(path, &before) != c.saved || before != (c.saved ? QString() : changesAccess)) return 3;
+      QString why;
+      if (ReplaceFileContents(path, "new", &why)) return 0;
+      return why == "open: " + changesAccess ? 1 : 4;
+    });
+    EXPECT_EQ(status, c.saved ? 0 : 1);
+    EXPECT_EQ(dir.Read("Formdata.dat"), c.saved ? "new" : "old");
+    EXPECT_EQ(OwnerOf(path).uid, c.saved ? kWriter : named->uid);
+    EXPECT_EQ(OwnerOf(path).gid, c.group);
+    EXPECT_EQ(Getfacl(path), acl);  // carried whole: other users' entries stay
+    EXPECT_EQ(dir.Entries(), QStringList({"Formdata.dat"}));
+  }
+}
+
+// Runs body in a forked child that sees this user and group database instead of the
+// machine's (its own mount namespace); -2 where no namespace can be made here.
+int WithUserDatabase(const test::WorkDir& dir, const QByteArray& passwd, const QByteArray& group,
+                     const std::function<int()>& body) {
+  dir.Write("passwd", passwd);
+  dir.Write("group", group);
+  dir.Write("nsswitch.conf", "passwd: files\ngroup: files\n");
+  return InChild([&] {
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return 254;
+    for (const char* name : {"passwd", "group", "nsswitch.conf"}) {
+      const QByteArray from = QFile::encodeName(dir.file(name)), to = QByteArray("/etc/") + name;
+      if (::mount(from.constData(), to.constData(), nullptr, MS_BIND, nullptr) != 0) return 254;
+    }
+    return body();
+  });
+}
+
+// The owner of a team's file is most often in the team's group as a supplementary
+// member, listed in the group database: that counts as membership, for the owner's
+// bits as for the group entries of an access list.
+TEST(Ownership, AnOwnerInTheGroupOnlyAsASupplementaryMemberIsInIt) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can run a save as another user";
+  constexpr uid_t kTeamOwner = 4646;
+  constexpr gid_t kTeam = 5656;
+  const QByteArray passwd = "root:x:0:0:root:/root:/bin/sh\n"
+                            "teamowner:x:4646:4646::/nonexistent:/bin/sh\n"
+                            "writer:x:4444:5555::/nonexistent:/bin/sh\n";
+  struct Case {
+    const char* how;
+    gid_t group;  // the file's
+    const char* acl;  // none: the mode alone
+    bool listed;  // the owner listed as a member of the team
+  };
+  const Case cases[] = {
+      {"0660 in the team's group", kTeam, nullptr, true},
+      {"0660 in the team's group, the owner not a member", kTeam, nullptr, false},
+      {"a list giving the team write", kWritersGroup, "u::rw-,g::rw-,g:5656:rw-,m::rw-,o::---", true},
+      {"a list giving the team write, the owner not a member", kWritersGroup,
+       "u::rw-,g::rw-,g:5656:rw-,m::rw-,o::---", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    test::WorkDir dir;
+    const QString path = OldSettingsFileOf(dir, {kTeamOwner, c.group, 0660});
+    if (c.acl && !SetAcl(path, c.acl)) GTEST_SKIP() << "no access lists on this file system: " << std::strerror(errno);
+    const QByteArray group = "root:x:0:\nteamowner:x:4646:\nwriters:x:5555:\nteam:x:5656:" +
+                             QByteArray(c.listed ? "teamowner,writer" : "writer") + "\n";
+    const int status = WithUserDatabase(dir, passwd, group, [&] {
+      if (!BecomeUser(kWriter, {kTeam})) return 2;
+      QString why;
+      return ReplaceFileContents(path, "new", &why) ? 0 : 1;
+    });
+    if (status == 254) GTEST_SKIP() << "no mount namespace here";
+    EXPECT_EQ(status, c.listed ? 0 : 1);
+    EXPECT_EQ(dir.Read("Formdata.dat"), c.listed ? "new" : "old");
+    EXPECT_EQ(OwnerOf(path).uid, c.listed ? kWriter : kTeamOwner);
+  }
+}
+
 // An attribute that cannot be carried over fails the save, with the old file kept: a
 // write of it that fails, or a group writer of a write-only file, who may not read the
 // file's user attributes. Such a writer saves a file without them.
