@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <cstring>
+#include <dirent.h>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
 #include <fcntl.h>
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -62,8 +66,48 @@ bool OpenWatch::Opened() const {
   return ::read(watch_, events, sizeof events) > 0;
 }
 
+namespace {
+
+// Removes everything in the folder open at folder, whatever the names' bytes (Qt's own
+// removal skips names that are not valid in the file name encoding), folders a test
+// made unreadable included.
+void EmptyFolder(int folder) {
+  const int fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  DIR* listing = ::fdopendir(fd);
+  if (!listing) {
+    ::close(fd);
+    return;
+  }
+  std::vector<std::string> names;
+  while (const dirent* e = ::readdir(listing))
+    if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.emplace_back(e->d_name);
+  for (const std::string& name : names) {
+    if (::unlinkat(folder, name.c_str(), 0) == 0) continue;
+    struct stat st {};
+    if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode)) continue;
+    ::fchmodat(folder, name.c_str(), 0700, 0);
+    const int inner = ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (inner >= 0) {
+      EmptyFolder(inner);
+      ::close(inner);
+    }
+    ::unlinkat(folder, name.c_str(), AT_REMOVEDIR);
+  }
+  ::closedir(listing);
+}
+
+}  // namespace
+
 WorkDir::WorkDir() : old_(QDir::currentPath()) { QDir::setCurrent(dir_.path()); }
-WorkDir::~WorkDir() { QDir::setCurrent(old_); }
+WorkDir::~WorkDir() {
+  QDir::setCurrent(old_);
+  const int folder = ::open(QFile::encodeName(dir_.path()).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (folder >= 0) {
+    EmptyFolder(folder);
+    ::close(folder);
+  }
+}
 
 void WorkDir::Write(const QString& name, const QByteArray& bytes) const {
   QFile f(file(name));
