@@ -12,12 +12,6 @@ umask 022
 src="$(realpath -- "$1")"
 
 source -- "$(dirname -- "${BASH_SOURCE[0]}")/shell_cases.sh"
-# $1 made an executable script with the lines that follow.
-script() {
-  local to="$1"
-  shift
-  mkdir -p -- "$(dirname -- "$to")" && printf '%s\n' "$@" >"$to" && chmod 0755 -- "$to"
-}
 cases=0
 skipped=0
 
