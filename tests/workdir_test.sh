@@ -18,6 +18,7 @@ for v in LANG LC_ALL LOCPATH; do
   if [ -n "${!v:-}" ]; then locale_env+=("$v=${!v}"); fi
 done
 files=(Saizitsu.dat Kyuzitsu.dat Formdata.dat Formdata.bak YMDSEKROK.txt GUIDE.bmp)
+real_stat="$(type -P stat)"
 
 source -- "$(dirname -- "${BASH_SOURCE[0]}")/shell_cases.sh"
 
@@ -132,6 +133,46 @@ grouped() {
 loose_path() {
   mkdir -p -- "$1/a/b" && chmod 0777 -- "$1/a" && chmod 0770 -- "$1/a/b" &&
     { [ "${2:-}" != w ] || { mkdir -- "$1/a/b/w" && chmod 0770 -- "$1/a/b/w"; }; }
+}
+# f, a link to the folder a/b.
+link_down() { mkdir -p -- "$1/a/b" && ln -s -- a/b "$1/f"; }
+# The working folder up/w, changed between its check and the cd by a stand-in stat: at
+# its first call with -L (the working folder's check) it runs the lines $2 and $3,
+# before and after the real stat, and at its first call without -L after that, the
+# line $4. The lines see the sandbox as $sb, and leave marks/changed.
+stat_changes() {
+  local at
+  printf -v at '%q' "$1"
+  mkdir -p -- "$1/up/w" "$1/marks" && chmod 0700 -- "$1/up/w" &&
+    script "$1/bin/stat" '#!/bin/sh' "sb=$at" \
+      'if [ "$1" = -L ] && [ ! -e "$sb/marks/checked" ]; then' \
+      '  : >"$sb/marks/checked"' \
+      "  $2" \
+      "  out=\"\$($(printf '%q' "$real_stat") \"\$@\")\" || exit" \
+      "  $3" \
+      '  printf "%s\n" "$out"' \
+      '  exit 0' \
+      'fi' \
+      'if [ -e "$sb/marks/checked" ] && [ "$1" != -L ] && [ ! -e "$sb/marks/next" ]; then' \
+      '  : >"$sb/marks/next"' \
+      "  $4" \
+      'fi' \
+      "exec $(printf '%q' "$real_stat") \"\$@\""
+}
+# Just before its check, up/w becomes a link to open/w, the user's folder in the open
+# folder open: the folder checked and entered is open/w; the first stat after the cd
+# puts up/w back.
+swap_link() {
+  mkdir -p -- "$1/open/w" && chmod 0777 -- "$1/open" && chmod 0700 -- "$1/open/w" &&
+    stat_changes "$1" \
+      'mv -- "$sb/up/w" "$sb/up/w.kept" && ln -s -- ../open/w "$sb/up/w" && : >"$sb/marks/changed"' \
+      : \
+      'rm -- "$sb/up/w" && mv -- "$sb/up/w.kept" "$sb/up/w"'
+}
+# Just after its check, up/w is moved away and another folder of the user's made there.
+swap_new() {
+  stat_changes "$1" : \
+    'mv -- "$sb/up/w" "$sb/up/w.old" && mkdir -m 0700 -- "$sb/up/w" && : >"$sb/marks/changed"' :
 }
 # The working folder f holding entries of uid 4242: links (to nowhere) when $2 is
 # "link", else files, under the names that follow.
@@ -267,6 +308,7 @@ own link in the user's (or root's) sticky folder | above 1777 - link | TEKARIMO_
 another user's link in a folder only the user may write | above 0755 - link 4242 | TEKARIMO_HOME=@S@/up/f | @S@/real              | - | root
 a missing folder, then .. back into the user's folder | none | TEKARIMO_HOME=@S@/home/zz/../w     | @S@/home/w                     | -
 missing folders, then .. back among them | none           | TEKARIMO_HOME=@S@/mine/zz/../w          | @S@/mine/w                     | -
+.. after a link goes up from where it leads | link_down    | TEKARIMO_HOME=@S@/f/../w                | @S@/a/w                        | -
 the user's private group on ~/.local and ~/.local/share | grouped alone 0775 share | HOME=@S@/home | @S@/home/.local/share/tekarimo | -
 a folder above in a group that lists the user alone | grouped listed 0775 above | TEKARIMO_HOME=@S@/up/w | @S@/up/w               | -
 a setgid folder above in the user's private group | grouped alone 2775 above | TEKARIMO_HOME=@S@/up/w/new | @S@/up/w/new         | -
@@ -345,6 +387,29 @@ two folders above open, the working folder missing | loose_path | TEKARIMO_HOME=
 two folders above and the working folder open | loose_path w | TEKARIMO_HOME=@S@/a/b/w        | the working folder @S@/a/b/w and 2 folders above it may be written by others than you && the folder @S@/a above the working folder (mode 0777) && the folder @S@/a/b above the working folder (mode 0770) && the working folder @S@/a/b/w itself (mode 0770) && chmod go-w -- @S@/a/b/w && chmod +t -- @S@/a/b && !chmod +t -- @S@/a/b/w | -
 the working folder and the folder above in a shared group | grouped shared 0775 both | TEKARIMO_HOME=@S@/up/w | the working folder @S@/up/w and a folder above it may be written by others than you && the folder @S@/up above the working folder (mode 0775) && the working folder @S@/up/w itself (mode 0775) && chmod go-w -- @S@/up/w && chmod +t -- @S@/up && !chmod +t -- @S@/up/w | -
 the working folder open, reached through .. after a missing folder in it | folder 0770 | TEKARIMO_HOME=@S@/f/zz/.. | the working folder @S@/f/zz/.. may be written by others than you (mode 0770) && !above | -
+CASES
+
+# Cases where the folder is changed between its check and the cd into it, by a stand-in
+# stat that changes it when called: name | set-up | environment | words of the refusal.
+# Each: exit 1, nothing on stdout, nothing seeded anywhere in the sandbox.
+while IFS='|' read -r name setup environment message; do
+  name="$(trim "$name")"
+  { [ -z "$name" ] || [[ "$name" == \#* ]]; } && continue
+  start_case "$name" "$(trim "$setup")" "$environment" || continue
+  message="$(trim "$message")"
+  message="${message//@S@/$sb}"
+  run_workdir
+  [ "$status" -eq 1 ] || fail "exit $status, not 1"
+  [ ! -s "$sb.out" ] || fail "printed $(cat -- "$sb.out")"
+  grep -qF -- "$message" "$sb.err" || fail "no \"$message\" in: $(cat -- "$sb.err")"
+  [ -e "$sb/marks/changed" ] || fail "the folder was not changed: $(cat -- "$sb.err")"
+  for f in "${files[@]}"; do
+    seeded="$(find "$sb" -name "$f" -print)"
+    [ -z "$seeded" ] || fail "seeded $seeded"
+  done
+done <<'CASES'
+entered by a link to a folder in an open folder, the folder put back after the cd | swap_link | TEKARIMO_HOME=@S@/up/w | the folder @S@/open above the working folder may be written by others than you (mode 0777)
+another folder of the user's put in its place | swap_new | TEKARIMO_HOME=@S@/up/w | the working folder @S@/up/w changed while it was checked
 CASES
 
 if [ "$failures" -ne 0 ]; then
