@@ -12,18 +12,13 @@ umask 022
 src="$(realpath -- "$1")"
 
 source -- "$(dirname -- "${BASH_SOURCE[0]}")/shell_cases.sh"
-# $1 made an executable script with the lines that follow.
-script() {
-  local to="$1"
-  shift
-  mkdir -p -- "$(dirname -- "$to")" && printf '%s\n' "$@" >"$to" && chmod 0755 -- "$to"
-}
 cases=0
 skipped=0
 
 # scripts/run, with the working folder @W@ changed by its scripts/build: name | what
-# changes it (@S@: the sandbox) | words of the refusal, - when the program starts |
-# "root" when needed. A refusal: exit 1 and the program not started.
+# changes it (@S@: the sandbox) | words of the refusal (several parts joined by " && "),
+# - when the program starts | "root" when needed. A refusal: exit 1 and the program not
+# started.
 while IFS='|' read -r name change refusal needs; do
   name="$(trim "$name")"
   { [ -z "$name" ] || [[ "$name" == \#* ]]; } && continue
@@ -40,6 +35,7 @@ while IFS='|' read -r name change refusal needs; do
   change="${change//@S@/$sb}"
   refusal="$(trim "$refusal")"
   refusal="${refusal//@S@/$sb}"
+  refusal="${refusal//@W@/$work}"
   if ! { mkdir -p -- "$sb/tree/scripts" "$sb/up" &&
     cp -p -- "$src/scripts/run" "$src/scripts/workdir" "$sb/tree/scripts/" &&
     cp -R -- "$src/data" "$sb/tree/data" &&
@@ -60,7 +56,9 @@ while IFS='|' read -r name change refusal needs; do
   else
     [ "$status" -eq 1 ] || fail "exit $status, not 1"
     [ ! -e "$sb/started" ] || fail "the program started in $(cat -- "$sb/started")"
-    grep -qF -- "$refusal" "$sb.err" || fail "no \"$refusal\" in: $(cat -- "$sb.err")"
+    while IFS= read -r words; do
+      grep -qF -- "$words" "$sb.err" || fail "no \"$words\" in: $(cat -- "$sb.err")"
+    done <<<"${refusal// && /$'\n'}"
   fi
 done <<'CASES'
 nothing changed                       | :                                        | -
@@ -69,7 +67,8 @@ folder replaced by a link to another  | mv -- @W@ @W@.old && mkdir -m 0700 -- @S
 folder removed                        | rm -rf -- @W@                            | cannot enter the working folder
 folder given to another user          | chown 4242 -- @W@                        | belongs to                  | root
 folder opened to others               | chmod 0777 -- @W@                        | may be written by others than you (mode 0777)
-folder above opened to others         | chmod 0777 -- @S@/up                     | the folder @S@/up above the working folder may be written
+folder above opened to others         | chmod 0777 -- @S@/up                     | the folder @S@/up above the working folder may be written && chmod +t -- @S@/up
+folder and the folder above opened to others | chmod 0777 -- @W@ @S@/up          | the working folder @W@ and a folder above it may be written by others than you && the folder @S@/up above the working folder (mode 0777) && the working folder @W@ itself (mode 0777) && The program was not started.
 another user's link dropped in        | ln -s /nowhere @W@/.Formdata.dat.tekarimo-Zz9Yy8 && chown -h 4242 -- @W@/.Formdata.dat.tekarimo-Zz9Yy8 | .Formdata.dat.tekarimo-Zz9Yy8 belongs to | root
 CASES
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The working folder's preparation (scripts/workdir): which folder it takes, what it
 # makes and seeds, and what it refuses. Each case runs in a sandbox of its own, with a
-# clean environment and the sandbox's cwd/ as the current folder.
+# clean environment, the sandbox's cwd/ as the current folder and the sandbox's bin/
+# first in PATH, where a stand-in getent lists a user database of the case's own.
 # Usage: workdir_test.sh PATH/TO/scripts/workdir PATH/TO/data
 set -uo pipefail
 unset CDPATH
@@ -17,8 +18,61 @@ for v in LANG LC_ALL LOCPATH; do
   if [ -n "${!v:-}" ]; then locale_env+=("$v=${!v}"); fi
 done
 files=(Saizitsu.dat Kyuzitsu.dat Formdata.dat Formdata.bak YMDSEKROK.txt GUIDE.bmp)
+real_stat="$(type -P stat)"
 
 source -- "$(dirname -- "${BASH_SOURCE[0]}")/shell_cases.sh"
+
+# Whether a folder here takes an ACL entry for uid 4242.
+acls=no
+if mkdir -- "$tmp/acl" && setfacl -m u:4242:rwx -- "$tmp/acl" 2>/dev/null; then acls=yes; fi
+rm -rf -- "$tmp/acl"
+
+# The user database of the sandbox $1, as its stand-in getent lists it (db/passwd and
+# db/group; a missing one cannot be listed, and getent fails, after its list, where
+# db/passwd-fails or db/group-fails is there): $2 tells what it says of the group of
+# the sandbox's folders, G. The user is "me", with another user "other" beside.
+#   shared     the user's primary group, with "other" listed in it too
+#   alone      the user's primary group, no member listed
+#   listed     the user listed in it, the user's primary group another
+#   primary    the user's primary group, and the primary group of "other" too
+#   nobody     nobody listed in it, nobody's primary group
+#   unlisted   nothing can be listed
+#   nopasswd   as alone, but listing passwd fails
+#   nogroup    as alone, but listing G fails
+#   ungrouped  as alone, but G is not in the group list: getent gives nothing for it
+users() {
+  local db="$1/db" g me mine members='' others=4244
+  g="$(stat -c '%g' -- "$1")" && me="$(id -u)" && mkdir -p -- "$db" || return
+  rm -f -- "$db/passwd" "$db/group" "$db/passwd-fails" "$db/group-fails"
+  mine="$g"
+  case "$2" in
+    shared) members=me,other ;;
+    alone | ungrouped) ;;
+    listed) mine=4343 members=me ;;
+    primary) others="$g" ;;
+    nobody) mine=4343 ;;
+    nopasswd) : >"$db/passwd-fails" ;;
+    nogroup) : >"$db/group-fails" ;;
+    unlisted) return 0 ;;
+    *) return 1 ;;
+  esac || return
+  printf '%s\n' "me:x:$me:$mine::/:/bin/sh" "other:x:4244:$others::/:/bin/sh" >"$db/passwd" &&
+    printf '%s\n' "others:x:4244:" "mine:x:4343:" >"$db/group" &&
+    if [ "$2" != ungrouped ]; then printf '%s\n' "sandbox:x:$g:$members" >>"$db/group"; fi
+}
+# The stand-in getent of the sandbox $1: passwd, and group by its number (nothing for a
+# group not in the list, as some sources of the user database do).
+getent_of() {
+  local db
+  printf -v db '%q' "$1/db"
+  script "$1/bin/getent" '#!/bin/sh' "db=$db" \
+    'case "$1" in' \
+    '  passwd) cat -- "$db/passwd" 2>/dev/null || exit 2 ;;' \
+    '  group) [ -f "$db/group" ] || exit 2; grep -E "^[^:]*:[^:]*:$2:" -- "$db/group" || : ;;' \
+    '  *) exit 1 ;;' \
+    'esac' \
+    '[ ! -e "$db/$1-fails" ] || exit 2'
+}
 
 # Sandbox set-ups: each gets the sandbox as $1.
 none() { :; }
@@ -32,7 +86,7 @@ link_to_loose() { mkdir -- "$1/real" && chmod 0775 -- "$1/real" && ln -s -- "$1/
 cdpath_trap() { mkdir -p -- "$1/x/rel/tekarimo" "$1/x/mine" "$1/x/-" "$1/x/--help"; }
 # A first run, then the user changes one file and removes another.
 seeded_changed() {
-  (cd "$1/cwd" && env -i PATH="$PATH" HOME="$1/home" bash "$workdir" >/dev/null) &&
+  (cd "$1/cwd" && env -i PATH="$1/bin:$PATH" HOME="$1/home" bash "$workdir" >/dev/null) &&
     printf 'changed by the user\n' >"$1/home/.local/share/tekarimo/Formdata.dat" &&
     rm -- "$1/home/.local/share/tekarimo/GUIDE.bmp"
 }
@@ -59,6 +113,67 @@ link_to_open() {
 }
 # The sandbox's folder $2 (cwd: the current folder) open to all.
 opened() { chmod 0777 -- "$1/$2"; }
+# Folders given the mode $3, in the sandbox's group G, with the user database $2 (see
+# users): with $4 "above", the folder up (the working folder up/w in it, 0700); "work",
+# the working folder f; "both", up and up/w; "share", home/.local and home/.local/share.
+# With $5 "acl", uid 4242 may write them too by their ACL.
+grouped() {
+  local at=()
+  users "$1" "$2" || return
+  case "$4" in
+    above) mkdir -p -- "$1/up/w" && chmod 0700 -- "$1/up/w" && at=("$1/up") ;;
+    work) mkdir -- "$1/f" && at=("$1/f") ;;
+    both) mkdir -p -- "$1/up/w" && at=("$1/up" "$1/up/w") ;;
+    share) mkdir -p -- "$1/home/.local/share" && at=("$1/home/.local" "$1/home/.local/share") ;;
+  esac || return
+  chmod "$3" -- "${at[@]}" || return
+  [ "${5:-}" != acl ] || setfacl -m u:4242:rwx -- "${at[@]}"
+}
+# The folders a (0777) and a/b (0770); with $2 "w", the working folder a/b/w (0770).
+loose_path() {
+  mkdir -p -- "$1/a/b" && chmod 0777 -- "$1/a" && chmod 0770 -- "$1/a/b" &&
+    { [ "${2:-}" != w ] || { mkdir -- "$1/a/b/w" && chmod 0770 -- "$1/a/b/w"; }; }
+}
+# f, a link to the folder a/b.
+link_down() { mkdir -p -- "$1/a/b" && ln -s -- a/b "$1/f"; }
+# The working folder up/w, changed between its check and the cd by a stand-in stat: at
+# its first call with -L (the working folder's check) it runs the lines $2 and $3,
+# before and after the real stat, and at its first call without -L after that, the
+# line $4. The lines see the sandbox as $sb, and leave marks/changed.
+stat_changes() {
+  local at
+  printf -v at '%q' "$1"
+  mkdir -p -- "$1/up/w" "$1/marks" && chmod 0700 -- "$1/up/w" &&
+    script "$1/bin/stat" '#!/bin/sh' "sb=$at" \
+      'if [ "$1" = -L ] && [ ! -e "$sb/marks/checked" ]; then' \
+      '  : >"$sb/marks/checked"' \
+      "  $2" \
+      "  out=\"\$($(printf '%q' "$real_stat") \"\$@\")\" || exit" \
+      "  $3" \
+      '  printf "%s\n" "$out"' \
+      '  exit 0' \
+      'fi' \
+      'if [ -e "$sb/marks/checked" ] && [ "$1" != -L ] && [ ! -e "$sb/marks/next" ]; then' \
+      '  : >"$sb/marks/next"' \
+      "  $4" \
+      'fi' \
+      "exec $(printf '%q' "$real_stat") \"\$@\""
+}
+# Just before its check, up/w becomes a link to open/w, the user's folder in the open
+# folder open: the folder checked and entered is open/w; the first stat after the cd
+# puts up/w back.
+swap_link() {
+  mkdir -p -- "$1/open/w" && chmod 0777 -- "$1/open" && chmod 0700 -- "$1/open/w" &&
+    stat_changes "$1" \
+      'mv -- "$sb/up/w" "$sb/up/w.kept" && ln -s -- ../open/w "$sb/up/w" && : >"$sb/marks/changed"' \
+      : \
+      'rm -- "$sb/up/w" && mv -- "$sb/up/w.kept" "$sb/up/w"'
+}
+# Just after its check, up/w is moved away and another folder of the user's made there.
+swap_new() {
+  stat_changes "$1" : \
+    'mv -- "$sb/up/w" "$sb/up/w.old" && mkdir -m 0700 -- "$sb/up/w" && : >"$sb/marks/changed"' :
+}
 # The working folder f holding entries of uid 4242: links (to nowhere) when $2 is
 # "link", else files, under the names that follow.
 theirs_inside() {
@@ -85,14 +200,18 @@ describe() {
   else echo missing; fi
 }
 
-# Runs one case: $1 name, $2 set-up, $3 environment (VAR=value;...), $4 "root" when it
-# needs root. @S@ in the environment stands for the sandbox.
+# Runs one case: $1 name, $2 set-up, $3 environment (VAR=value;...). @S@ in the
+# environment stands for the sandbox. The user database says that the sandbox's group
+# has another member, unless the set-up says otherwise.
 sandbox_no=0
 start_case() {
   name="$1"
   sandbox_no=$((sandbox_no + 1))
   sb="$tmp/$sandbox_no"
-  mkdir -p -- "$sb/home" "$sb/cwd"
+  if ! { mkdir -p -- "$sb/home" "$sb/cwd" && users "$sb" shared && getent_of "$sb"; }; then
+    fail "no sandbox"
+    return 1
+  fi
   local setup
   read -ra setup <<<"$2"
   "${setup[0]}" "$sb" "${setup[@]:1}" || { fail "set-up ${setup[*]} failed"; return 1; }
@@ -105,30 +224,34 @@ start_case() {
   done
 }
 run_workdir() {
-  (cd "$sb/cwd" && exec timeout 60 env -i PATH="$PATH" "${locale_env[@]}" "${envs[@]}" bash "$workdir") \
+  (cd "$sb/cwd" && exec timeout 60 env -i PATH="$sb/bin:$PATH" "${locale_env[@]}" "${envs[@]}" bash "$workdir") \
     >"$sb.out" 2>"$sb.err"
   status=$?
 }
 
 skipped=0
-needs_root() {
-  if [ "$1" = root ] && [ "$(id -u)" -ne 0 ]; then
-    printf 'SKIP %s: needs root to give entries to uid 4242\n' "$name"
-    skipped=$((skipped + 1))
-    return 0
-  fi
-  return 1
+# Whether the case is skipped for want of $1: "root" to give entries to uid 4242, "acl"
+# for ACLs.
+skips() {
+  local why
+  case "$1" in
+    root) [ "$(id -u)" -ne 0 ] || return 1; why='needs root to give entries to uid 4242' ;;
+    acl) [ "$acls" = no ] || return 1; why='needs setfacl, and ACLs where the test runs' ;;
+    *) return 1 ;;
+  esac
+  printf 'SKIP %s: %s\n' "$name" "$why"
+  skipped=$((skipped + 1))
 }
 
 # Cases that give a working folder: name | set-up | environment | the folder it gives
-# (@S@: the sandbox) | a file of the user's that stays as it is (- for none) | "root"
-# when needed.
+# (@S@: the sandbox) | a file of the user's that stays as it is (- for none) | what it
+# needs ("root", "acl").
 # Every data file not kept must be a copy of data/; what the run made must be the
 # folder and its missing parents, each folder made 0700; nothing else may change.
 while IFS='|' read -r name setup environment expected kept needs; do
   name="$(trim "$name")"
   { [ -z "$name" ] || [[ "$name" == \#* ]]; } && continue
-  needs_root "$(trim "$needs")" && continue
+  skips "$(trim "$needs")" && continue
   start_case "$name" "$(trim "$setup")" "$environment" || continue
   expected="$(trim "$expected")"
   expected="${expected//@S@/$sb}"
@@ -185,15 +308,21 @@ own link in the user's (or root's) sticky folder | above 1777 - link | TEKARIMO_
 another user's link in a folder only the user may write | above 0755 - link 4242 | TEKARIMO_HOME=@S@/up/f | @S@/real              | - | root
 a missing folder, then .. back into the user's folder | none | TEKARIMO_HOME=@S@/home/zz/../w     | @S@/home/w                     | -
 missing folders, then .. back among them | none           | TEKARIMO_HOME=@S@/mine/zz/../w          | @S@/mine/w                     | -
+.. after a link goes up from where it leads | link_down    | TEKARIMO_HOME=@S@/f/../w                | @S@/a/w                        | -
+the user's private group on ~/.local and ~/.local/share | grouped alone 0775 share | HOME=@S@/home | @S@/home/.local/share/tekarimo | -
+a folder above in a group that lists the user alone | grouped listed 0775 above | TEKARIMO_HOME=@S@/up/w | @S@/up/w               | -
+a setgid folder above in the user's private group | grouped alone 2775 above | TEKARIMO_HOME=@S@/up/w/new | @S@/up/w/new         | -
+the working folder in the user's private group | grouped alone 0770 work | TEKARIMO_HOME=@S@/f       | @S@/f                          | -
+the working folder and the folder above in a group that lists the user alone | grouped listed 0775 both | TEKARIMO_HOME=@S@/up/w | @S@/up/w | -
 CASES
 
 # Cases refused: name | set-up | environment | words of the message (several parts
-# joined by " && ") | "root" when needed.
+# joined by " && "; words after "!" must not be in it) | what it needs ("root", "acl").
 # Each: exit 1, nothing on stdout, and nothing in the sandbox made or changed.
 while IFS='|' read -r name setup environment message needs; do
   name="$(trim "$name")"
   { [ -z "$name" ] || [[ "$name" == \#* ]]; } && continue
-  needs_root "$(trim "$needs")" && continue
+  skips "$(trim "$needs")" && continue
   start_case "$name" "$(trim "$setup")" "$environment" || continue
   message="$(trim "$message")"
   message="${message//@S@/$sb}"
@@ -202,7 +331,11 @@ while IFS='|' read -r name setup environment message needs; do
   [ "$status" -eq 1 ] || fail "exit $status, not 1"
   [ ! -s "$sb.out" ] || fail "printed $(cat -- "$sb.out")"
   while IFS= read -r words; do
-    grep -qF -- "$words" "$sb.err" || fail "no \"$words\" in: $(cat -- "$sb.err")"
+    if [[ "$words" == '!'* ]]; then
+      ! grep -qF -- "${words#!}" "$sb.err" || fail "\"${words#!}\" in: $(cat -- "$sb.err")"
+    else
+      grep -qF -- "$words" "$sb.err" || fail "no \"$words\" in: $(cat -- "$sb.err")"
+    fi
   done <<<"${message// && /$'\n'}"
   snapshot "$sb" times >"$sb.after"
   cmp -s -- "$sb.before" "$sb.after" ||
@@ -211,7 +344,7 @@ done <<'CASES'
 another user's folder             | theirs theirs  | TEKARIMO_HOME=@S@/theirs             | belongs to          | root
 another user's default folder     | theirs home/.local/share/tekarimo | HOME=@S@/home; TEKARIMO_HOME= | belongs to | root
 group-writable folder             | folder 0770    | TEKARIMO_HOME=@S@/f                  | may be written by others than you (mode 0770) | -
-other-writable folder             | folder 0703    | TEKARIMO_HOME=@S@/f                  | chmod go-w -- @S@/f | -
+other-writable folder             | folder 0703    | TEKARIMO_HOME=@S@/f                  | chmod go-w -- @S@/f && !chmod +t | -
 world-writable sticky folder      | folder 1777    | TEKARIMO_HOME=@S@/f                  | mode 1777           | -
 link to a group-writable folder   | link_to_loose  | TEKARIMO_HOME=@S@/f                  | may be written by others | -
 a file in place of the folder     | file_in_place  | TEKARIMO_HOME=@S@/f                  | is not a folder     | -
@@ -220,7 +353,7 @@ no HOME and nothing else          | none           |                            
 no HOME, relative XDG_DATA_HOME   | none           | XDG_DATA_HOME=rel                    | HOME is not set     | -
 relative HOME                     | none           | HOME=home                            | HOME is not an absolute path | -
 new folder in an open folder      | above 0777 -   | TEKARIMO_HOME=@S@/up/w/new           | the folder @S@/up above the working folder may be written by others than you (mode 0777) | -
-folder in a group-writable folder | above 0770 - w | TEKARIMO_HOME=@S@/up/w               | the folder @S@/up above the working folder may be written by others than you (mode 0770) && chmod go-w -- @S@/up | -
+folder in a group-writable folder | above 0770 - w | TEKARIMO_HOME=@S@/up/w               | the folder @S@/up above the working folder may be written by others than you (mode 0770) && chmod go-w -- @S@/up && if others are meant to write in it, make it sticky like /tmp with: chmod +t -- @S@/up | -
 new folder in another user's open folder | above 0777 4242 | TEKARIMO_HOME=@S@/up/w/new   | the folder @S@/up above the working folder belongs to | root
 folder in another user's open folder | above 0777 4242 w | TEKARIMO_HOME=@S@/up/w          | the folder @S@/up above the working folder belongs to | root
 folder in another user's folder   | above 0755 4242 w | TEKARIMO_HOME=@S@/up/w            | the folder @S@/up above the working folder belongs to | root
@@ -237,6 +370,46 @@ relative link to a folder in an open folder | link_to_open | TEKARIMO_HOME=@S@/i
 link in an open folder to an own folder | above 0777 - link | TEKARIMO_HOME=@S@/up/f        | the folder @S@/up above the working folder may be written | -
 another user's link under a data name | theirs_inside link Saizitsu.dat | TEKARIMO_HOME=@S@/f | holds the program's files of another user && Saizitsu.dat belongs to | root
 another user's files, a temporary one too | theirs_inside file Formdata.dat .Kyuzitsu.dat.tekarimo-a1B2c3 Form7Pic.jpg | TEKARIMO_HOME=@S@/f | Formdata.dat belongs to && .Kyuzitsu.dat.tekarimo-a1B2c3 belongs to && Form7Pic.jpg belongs to | root
+folder above in a group with another member listed | grouped shared 0775 above | TEKARIMO_HOME=@S@/up/w | the folder @S@/up above the working folder may be written by others than you (mode 0775) | -
+folder above in another user's primary group | grouped primary 0775 above | TEKARIMO_HOME=@S@/up/w | the folder @S@/up above the working folder may be written by others than you (mode 0775) | -
+folder above in a group nobody is in | grouped nobody 0775 above | TEKARIMO_HOME=@S@/up/w     | the folder @S@/up above the working folder may be written by others than you (mode 0775) | -
+folder above, the user database not listed | grouped unlisted 0775 above | TEKARIMO_HOME=@S@/up/w | the folder @S@/up above the working folder may be written by others than you (mode 0775) | -
+folder above, listing its group fails | grouped nogroup 0775 above | TEKARIMO_HOME=@S@/up/w  | the folder @S@/up above the working folder may be written by others than you (mode 0775) | -
+folder above, its group not in the list | grouped ungrouped 0775 above | TEKARIMO_HOME=@S@/up/w | the folder @S@/up above the working folder may be written by others than you (mode 0775) | -
+folder above, listing the users fails | grouped nopasswd 0775 above | TEKARIMO_HOME=@S@/up/w    | the folder @S@/up above the working folder may be written by others than you (mode 0775) | -
+folder above in the user's private group, open to all | grouped alone 0777 above | TEKARIMO_HOME=@S@/up/w | the folder @S@/up above the working folder may be written by others than you (mode 0777) | -
+folder above in the user's private group, another user in its ACL | grouped alone 0755 above acl | TEKARIMO_HOME=@S@/up/w | the folder @S@/up above the working folder may be written by others than you (mode 0775) | acl
+working folder in a group with another member listed | grouped shared 0770 work | TEKARIMO_HOME=@S@/f  | the working folder @S@/f may be written by others than you (mode 0770) | -
+working folder in another user's primary group | grouped primary 0770 work | TEKARIMO_HOME=@S@/f  | the working folder @S@/f may be written by others than you (mode 0770) | -
+working folder, the user database not listed | grouped unlisted 0770 work | TEKARIMO_HOME=@S@/f | the working folder @S@/f may be written by others than you (mode 0770) && !chmod +t | -
+working folder in the user's private group, another user in its ACL | grouped alone 0700 work acl | TEKARIMO_HOME=@S@/f | the working folder @S@/f may be written by others than you (mode 0770) | acl
+two folders above open, the working folder missing | loose_path | TEKARIMO_HOME=@S@/a/b/w        | 2 folders above the working folder @S@/a/b/w may be written by others than you && the folder @S@/a above the working folder (mode 0777) && the folder @S@/a/b above the working folder (mode 0770) && chmod go-w -- @S@/a/b && chmod +t -- @S@/a/b | -
+two folders above and the working folder open | loose_path w | TEKARIMO_HOME=@S@/a/b/w        | the working folder @S@/a/b/w and 2 folders above it may be written by others than you && the folder @S@/a above the working folder (mode 0777) && the folder @S@/a/b above the working folder (mode 0770) && the working folder @S@/a/b/w itself (mode 0770) && chmod go-w -- @S@/a/b/w && chmod +t -- @S@/a/b && !chmod +t -- @S@/a/b/w | -
+the working folder and the folder above in a shared group | grouped shared 0775 both | TEKARIMO_HOME=@S@/up/w | the working folder @S@/up/w and a folder above it may be written by others than you && the folder @S@/up above the working folder (mode 0775) && the working folder @S@/up/w itself (mode 0775) && chmod go-w -- @S@/up/w && chmod +t -- @S@/up && !chmod +t -- @S@/up/w | -
+the working folder open, reached through .. after a missing folder in it | folder 0770 | TEKARIMO_HOME=@S@/f/zz/.. | the working folder @S@/f/zz/.. may be written by others than you (mode 0770) && !above | -
+CASES
+
+# Cases where the folder is changed between its check and the cd into it, by a stand-in
+# stat that changes it when called: name | set-up | environment | words of the refusal.
+# Each: exit 1, nothing on stdout, nothing seeded anywhere in the sandbox.
+while IFS='|' read -r name setup environment message; do
+  name="$(trim "$name")"
+  { [ -z "$name" ] || [[ "$name" == \#* ]]; } && continue
+  start_case "$name" "$(trim "$setup")" "$environment" || continue
+  message="$(trim "$message")"
+  message="${message//@S@/$sb}"
+  run_workdir
+  [ "$status" -eq 1 ] || fail "exit $status, not 1"
+  [ ! -s "$sb.out" ] || fail "printed $(cat -- "$sb.out")"
+  grep -qF -- "$message" "$sb.err" || fail "no \"$message\" in: $(cat -- "$sb.err")"
+  [ -e "$sb/marks/changed" ] || fail "the folder was not changed: $(cat -- "$sb.err")"
+  for f in "${files[@]}"; do
+    seeded="$(find "$sb" -name "$f" -print)"
+    [ -z "$seeded" ] || fail "seeded $seeded"
+  done
+done <<'CASES'
+entered by a link to a folder in an open folder, the folder put back after the cd | swap_link | TEKARIMO_HOME=@S@/up/w | the folder @S@/open above the working folder may be written by others than you (mode 0777)
+another folder of the user's put in its place | swap_new | TEKARIMO_HOME=@S@/up/w | the working folder @S@/up/w changed while it was checked
 CASES
 
 if [ "$failures" -ne 0 ]; then
