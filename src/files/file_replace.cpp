@@ -383,9 +383,13 @@ bool IsTempFileOf(const QString& name, const QString& file) {
   return IsTempNameOf(QFile::encodeName(name), QFile::encodeName(file));
 }
 
-bool MayReplace(const QString& path, QString* why) {
+bool MayReplace(const QString& path, QString* why, bool* exists) {
   Refusal refused;
-  if (WritableTarget(path, &refused)) return true;
+  const std::optional<Target> target = WritableTarget(path, &refused);
+  if (target) {
+    if (exists) *exists = target->exists;
+    return true;
+  }
   if (why) *why = refused.Text();
   return false;
 }

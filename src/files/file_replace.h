@@ -37,8 +37,9 @@ bool ReplaceFileContents(const QString& path, const QByteArray& bytes, QString* 
 // all, for any other user a group it is not a member of or a save that would change
 // who may read or write it); false too when its folder is immutable or append-only,
 // or the links loop, may not be followed or lead into a missing folder. *why (when
-// given) then says why, as Refusal::Text does.
-bool MayReplace(const QString& path, QString* why = nullptr);
+// given) then says why, as Refusal::Text does. Where it may, *exists (when given) says
+// whether there is a file to replace (where the links lead). It never opens the file.
+bool MayReplace(const QString& path, QString* why = nullptr, bool* exists = nullptr);
 
 // A fresh name for the temporary file of a replacement of path: a hidden file beside
 // it, "." + its name + ".tekarimo-" + six letters and digits.

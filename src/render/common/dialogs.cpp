@@ -1,12 +1,18 @@
 #include "render/common/dialogs.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QDir>
 #include <QFontDialog>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 
+#include "files/file_replace.h"
 #include "render/common/fonts.h"
+#include "render/common/renderer.h"
 
 namespace tk {
 
@@ -25,6 +31,63 @@ QMessageBox::StandardButton ToStandard(MsgResult r) {
 QWidget* ActiveParent() {
   QWidget* w = QApplication::activeWindow();
   return (w && w->isVisible()) ? w : nullptr;
+}
+
+// The file a print to file writes: Qt's print dialog takes a relative name from the
+// home folder.
+QString PrintFilePath(const QString& typed) {
+  return QDir::isRelativePath(typed) ? QDir::homePath() + u'/' + typed : typed;
+}
+
+// Qt's checks when Print is pressed (the page options, then its accept). For a file its
+// name box is disabled meanwhile: Qt checks the file only while that box is enabled.
+void RunQtChecks(QPrintDialog& dialog, QLineEdit* fileName) {
+  const bool forFile = fileName && fileName->isEnabled();
+  const QPointer<QWidget> focus = dialog.focusWidget();
+  if (forFile) fileName->setEnabled(false);
+  const bool ran = QMetaObject::invokeMethod(&dialog, "_q_checkFields", Qt::DirectConnection);
+  if (forFile) {
+    fileName->setEnabled(true);
+    if (focus && dialog.isVisible()) focus->setFocus();
+  }
+  if (!ran) dialog.accept();
+}
+
+// The Print button. A file's name is checked with the file layer as the print's save
+// will check it, never opened: a refused one is told and the dialog stays open, and an
+// existing file is written over only after Qt's own question.
+void PrintPressed(QPrintDialog& dialog, QLineEdit* fileName, Dialogs& dialogs) {
+  if (fileName && fileName->isEnabled()) {
+    const QString typed = fileName->text();
+    const QString path = PrintFilePath(typed);
+    QString why;
+    bool exists = false;
+    if (!MayReplace(path, &why, &exists)) {
+      dialogs.Message(dialog.windowTitle(), WriteReason(path, why), MsgButtons::Ok, MsgIcon::Warning, MsgResult::Ok);
+      return;
+    }
+    if (exists &&
+        dialogs.Message(dialog.windowTitle(),
+                        QPrintDialog::tr("%1 already exists.\nDo you want to overwrite it?").arg(typed),
+                        MsgButtons::YesNo, MsgIcon::None, MsgResult::No) != MsgResult::Yes)
+      return;
+  }
+  RunQtChecks(dialog, fileName);
+}
+
+// Puts PrintPressed in the place of Qt's own handler of the Print button, which would
+// open the file; false, with nothing changed, where the dialog is not built as
+// expected.
+bool TakeOverPrintButton(QPrintDialog& dialog, Dialogs& dialogs) {
+  auto* buttons = dialog.findChild<QDialogButtonBox*>(QString(), Qt::FindDirectChildrenOnly);
+  auto* fileName = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
+  if (!buttons || !buttons->button(QDialogButtonBox::Ok) || !fileName) return false;
+  if (!QObject::disconnect(buttons, &QDialogButtonBox::accepted, &dialog, nullptr)) return false;
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog,
+                   [&dialog, fileName = QPointer<QLineEdit>(fileName), &dialogs] {
+                     PrintPressed(dialog, fileName.data(), dialogs);
+                   });
+  return true;
 }
 
 }  // namespace
@@ -61,7 +124,8 @@ MsgResult QtDialogs::Message(const QString& title, const QString& text, MsgButto
 
 bool QtDialogs::PrintDialog(QPrinter& printer) {
   QPrintDialog dialog(&printer, ActiveParent());
-  dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+  // No file is offered where Qt's own check of it cannot be kept from running.
+  dialog.setOption(QAbstractPrintDialog::PrintToFile, TakeOverPrintButton(dialog, *this));
   return dialog.exec() == QDialog::Accepted;
 }
 

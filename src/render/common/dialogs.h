@@ -38,7 +38,11 @@ class Dialogs {
 };
 
 // The real dialogs (QMessageBox, QPrintDialog, QFontDialog), parented to the window
-// that is active.
+// that is active. The print dialog's Print button checks a file name with the file
+// layer, as the print's save will, before Qt's own checks run, and Qt's check of the
+// file itself (which opens it) never does: a name the save would refuse is told with
+// its reason and the dialog stays open; an existing file is overwritten only after
+// Qt's own question. Its boxes go through Message.
 class QtDialogs : public Dialogs {
  public:
   MsgResult Message(const QString& title, const QString& text, MsgButtons buttons, MsgIcon icon,
