@@ -21,6 +21,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QTranslator>
+#include <cerrno>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <sys/inotify.h>
@@ -28,6 +30,7 @@
 #include <unistd.h>
 
 #include "render/common/dialogs.h"
+#include "render/common/renderer.h"
 #include "test_support.h"
 
 namespace tk {
@@ -283,6 +286,33 @@ TEST(PrintDialogFile, AnotherUsersLinkInASharedFolderIsRefusedAndLeftAlone) {
       ExpectRefusal(dialogs.shown[0], run,
                     QStringLiteral("calendar.pdf に書き込めませんでした(a link of another user in a folder others may write)"));
   }
+}
+
+// A new name in a folder where the user may not make files is refused in the dialog, as
+// the print would refuse it, and nothing is made there. The superuser, whom no mode
+// stops, takes on another user's ids for it.
+TEST(PrintDialogFile, ANewNameInAFolderTheUserMayNotWriteIsRefused) {
+  test::WorkDir dir;
+  ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+  ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("closed")));
+  ASSERT_EQ(::chmod(QFile::encodeName(dir.file("closed")).constData(), 0555), 0);
+  const QString file = dir.file("closed/calendar.pdf");
+  FilePrinter p(dir.file("last.pdf"));
+  AnsweredDialogs dialogs;
+  DialogRun run;
+  {
+    const uid_t me = ::geteuid();
+    ASSERT_EQ(::seteuid(me == 0 ? 4444 : me), 0);
+    test::Watchdog dog(30, "the print dialog's check of a name in a closed folder");
+    run = RunPrintDialog(dialogs, p.printer, {Print(file), Cancel()});
+    ASSERT_EQ(::seteuid(me), 0);
+  }
+  EXPECT_FALSE(run.accepted);
+  EXPECT_EQ(run.steps, 2);
+  EXPECT_TRUE(run.qtBoxes.isEmpty()) << run.qtBoxes.join(u'|').toStdString();
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  ExpectRefusal(dialogs.shown[0], run, WriteReason(file, QString::fromLocal8Bit(std::strerror(EACCES))));
+  EXPECT_TRUE(QDir(dir.file("closed")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
 }
 
 // An existing file, named or reached through the user's own link, is written over only

@@ -95,6 +95,10 @@ std::optional<Target> WritableTarget(const QString& path, Refusal* why) {
     *why = *no;
     return std::nullopt;
   }
+  if (::faccessat(t.place.folder.get(), ".", W_OK | X_OK, AT_EACCESS) != 0) {
+    *why = Refusal::Errno(errno);
+    return std::nullopt;
+  }
   if (::fstatat(t.place.folder.get(), t.place.name.constData(), &t.old, AT_SYMLINK_NOFOLLOW) == 0) {
     t.exists = true;
     // The walk followed any link there: one there now was put there since.

@@ -35,10 +35,11 @@ bool ReplaceFileContents(const QString& path, const QByteArray& bytes, QString* 
 // file_walk.h: not a regular file, refused by the system, immutable or append-only,
 // another user's in a shared folder, for the superuser a mode with no write bit at
 // all, for any other user a group it is not a member of or a save that would change
-// who may read or write it); false too when its folder is immutable or append-only,
-// or the links loop, may not be followed or lead into a missing folder. *why (when
-// given) then says why, as Refusal::Text does. Where it may, *exists (when given) says
-// whether there is a file to replace (where the links lead). It never opens the file.
+// who may read or write it); false too when its folder is immutable or append-only or
+// this user may not make files in it, or the links loop, may not be followed or lead
+// into a missing folder. *why (when given) then says why, as Refusal::Text does. Where
+// it may, *exists (when given) says whether there is a file to replace (where the
+// links lead). It never opens the file.
 bool MayReplace(const QString& path, QString* why = nullptr, bool* exists = nullptr);
 
 // A fresh name for the temporary file of a replacement of path: a hidden file beside
