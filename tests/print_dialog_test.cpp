@@ -301,11 +301,23 @@ TEST(PrintDialogFile, ANewNameInAFolderTheUserMayNotWriteIsRefused) {
   AnsweredDialogs dialogs;
   DialogRun run;
   {
-    const uid_t me = ::geteuid();
-    ASSERT_EQ(::seteuid(me == 0 ? 4444 : me), 0);
+    const uid_t me = ::geteuid(), as = me == 0 ? 4444 : me;
+    // Qt's runtime folder for that user, in the working folder rather than beside it.
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("runtime")));
+    const QByteArray runtime = QFile::encodeName(dir.file("runtime"));
+    ASSERT_EQ(::chown(runtime.constData(), as, gid_t(-1)), 0);
+    ASSERT_EQ(::chmod(runtime.constData(), 0700), 0);
+    const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", runtime);
+    ASSERT_EQ(::seteuid(as), 0);
     test::Watchdog dog(30, "the print dialog's check of a name in a closed folder");
     run = RunPrintDialog(dialogs, p.printer, {Print(file), Cancel()});
     ASSERT_EQ(::seteuid(me), 0);
+    if (oldRuntime.isNull()) {
+      qunsetenv("XDG_RUNTIME_DIR");
+    } else {
+      qputenv("XDG_RUNTIME_DIR", oldRuntime);
+    }
   }
   EXPECT_FALSE(run.accepted);
   EXPECT_EQ(run.steps, 2);
