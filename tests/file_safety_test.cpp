@@ -1122,8 +1122,9 @@ void ExpectSaved(Saver saver, const QByteArray& bytes) {
 
 std::vector<uid_t> Writers() { return {0, kWriter}; }
 
-// Every way to a file through a link: the saves, the editors' in-place write and a read.
-enum class Through { Replace, Tool, Print, InPlace, Read };
+// Every way to a file through a link: the saves, the editors' in-place write, a read,
+// the preview picture and the guide tool.
+enum class Through { Replace, Tool, Print, InPlace, Read, Picture, GuideTool };
 const char* ThroughName(Through t) {
   switch (t) {
     case Through::Replace: return "ReplaceFileContents";
@@ -1131,6 +1132,8 @@ const char* ThroughName(Through t) {
     case Through::Print: return "print to a file";
     case Through::InPlace: return "in-place write";
     case Through::Read: return "read";
+    case Through::Picture: return "preview picture";
+    case Through::GuideTool: return "tekarimo-guide";
   }
   return "";
 }
@@ -1404,19 +1407,14 @@ TEST(SharedFolders, AFolderAnotherUserSwappedInSteersNothing) {
       {"the writer's own folder below its own in a team folder", 02775, kWriter, true, true},
       {"another user's folder reached through folders only their owners may write", 0755, kIntruder, false, true},
   };
-  enum class Way { Replace, Tool, Print, InPlace, Read, Picture, GuideTool };
-  const std::pair<Way, const char*> ways[] = {
-      {Way::Replace, "ReplaceFileContents"}, {Way::Tool, "tekarimo-saizitsu DIR"}, {Way::Print, "print to a file"},
-      {Way::InPlace, "in-place write"},      {Way::Read, "read"},                  {Way::Picture, "preview picture"},
-      {Way::GuideTool, "tekarimo-guide FILE"},
-  };
   const QString reason = "a link of another user in a folder others may write";
   const QByteArray notes = "the writer's notes";
   const HolidayRecord record = HolidayRecord::FromNumbers(2024, 5, 3);
   for (uid_t writer : Writers()) {
     for (const Case& c : cases) {
-      for (const auto& [way, wayName] : ways) {
-        SCOPED_TRACE(std::string(c.how) + ", " + wayName + ", writer " + std::to_string(writer));
+      for (Through way : {Through::Replace, Through::Tool, Through::Print, Through::InPlace, Through::Read,
+                          Through::Picture, Through::GuideTool}) {
+        SCOPED_TRACE(std::string(c.how) + ", " + ThroughName(way) + ", writer " + std::to_string(writer));
         const uid_t owner = c.owner == kWriter ? writer : c.owner;
         test::WorkDir dir;
         ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
@@ -1433,13 +1431,13 @@ TEST(SharedFolders, AFolderAnotherUserSwappedInSteersNothing) {
         dir.Write("home/notes.txt", notes);
         Own(dir.file("home/notes.txt"), writer, 0644);
         // The picture's own name is never followed: the link leads its folder away.
-        const QString name = way == Way::Print       ? "calendar.pdf"
-                             : way == Way::Tool      ? "Saizitsu.dat"
-                             : way == Way::Picture   ? "d"
-                             : way == Way::GuideTool ? "GUIDE.bmp"
+        const QString name = way == Through::Print       ? "calendar.pdf"
+                             : way == Through::Tool      ? "Saizitsu.dat"
+                             : way == Through::Picture   ? "d"
+                             : way == Through::GuideTool ? "GUIDE.bmp"
                                                      : "Kyuzitsu.dat";
         const QString link = in + '/' + name;
-        const QString target = way == Way::Picture ? "home" : "home/notes.txt";
+        const QString target = way == Through::Picture ? "home" : "home/notes.txt";
         ASSERT_TRUE(QFile::link(dir.file(target), dir.file(link)));
         Own(dir.file(link), owner);
         const QStringList before = Tree(dir.path());
@@ -1448,10 +1446,10 @@ TEST(SharedFolders, AFolderAnotherUserSwappedInSteersNothing) {
         QString told;
         QByteArray read;
         switch (way) {
-          case Way::Replace:
-          case Way::Tool:
-          case Way::Print: {
-            const Saver saver = way == Way::Replace ? Saver::Replace : way == Way::Tool ? Saver::Tool : Saver::Print;
+          case Through::Replace:
+          case Through::Tool:
+          case Through::Print: {
+            const Saver saver = way == Through::Replace ? Saver::Replace : way == Through::Tool ? Saver::Tool : Saver::Print;
             const SaveResult r = SaveAs(writer, saver, dir.file(link));
             EXPECT_EQ(r.mayReplace, c.followed);
             done = r.saved;
@@ -1462,7 +1460,7 @@ TEST(SharedFolders, AFolderAnotherUserSwappedInSteersNothing) {
             }
             break;
           }
-          case Way::GuideTool: {
+          case Through::GuideTool: {
             const ToolRun run = RunGuideTool(dir.file(link), writer);
             done = run.exitCode == 0;
             told = QString::fromUtf8(run.err);
@@ -1471,17 +1469,17 @@ TEST(SharedFolders, AFolderAnotherUserSwappedInSteersNothing) {
             }
             break;
           }
-          case Way::InPlace:
-          case Way::Read:
-          case Way::Picture: {
+          case Through::InPlace:
+          case Through::Read:
+          case Through::Picture: {
             AsUser as(writer);
             ASSERT_TRUE(as.ok());
-            if (way == Way::Read) {
+            if (way == Through::Read) {
               CheckedFile open(dir.file(link), O_RDONLY);
               done = open.ok();
               if (!done) told = open.refusal().Text();
               read = ReadInputFile(dir.file(link), 1000).bytes;
-            } else if (way == Way::InPlace) {
+            } else if (way == Through::InPlace) {
               CheckedFile open(dir.file(link), O_WRONLY);
               if (!open.ok()) told = open.refusal().Text();
               try {
@@ -1494,7 +1492,7 @@ TEST(SharedFolders, AFolderAnotherUserSwappedInSteersNothing) {
               page.fill(Qt::white);
               done = SaveBitmap(page, dir.file(link + "/Form7Pic.jpg"));
             }
-            if (!c.followed && way != Way::Picture) {
+            if (!c.followed && way != Through::Picture) {
               EXPECT_EQ(told, reason);
             }
             break;
@@ -1502,16 +1500,16 @@ TEST(SharedFolders, AFolderAnotherUserSwappedInSteersNothing) {
         }
         EXPECT_EQ(done, c.followed);
         QStringList after = before;
-        if (c.followed && way == Way::Picture) {
+        if (c.followed && way == Through::Picture) {
           after << "home/Form7Pic.jpg";
           after.sort();
         }
-        if (!c.followed || way == Way::Read || way == Way::Picture) {
+        if (!c.followed || way == Through::Read || way == Through::Picture) {
           EXPECT_EQ(dir.Read("home/notes.txt"), notes);
-        } else if (way == Way::InPlace) {
+        } else if (way == Through::InPlace) {
           EXPECT_EQ(dir.Read("home/notes.txt"), record.bytes + notes.mid(8));
         }
-        if (way == Way::Read) {
+        if (way == Through::Read) {
           EXPECT_EQ(read, c.followed ? notes : QByteArray());
         }
         EXPECT_EQ(Tree(dir.path()), after);  // the link stays; nothing else is made
