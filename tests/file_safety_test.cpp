@@ -1440,6 +1440,13 @@ TEST(SharedFolders, AFolderAnotherUserSwappedInSteersNothing) {
         const QString target = way == Through::Picture ? "home" : "home/notes.txt";
         ASSERT_TRUE(QFile::link(dir.file(target), dir.file(link)));
         Own(dir.file(link), owner);
+        // What a killed save of the writer's left beside its file: the tool's clean-up
+        // removes it only where it may follow the link.
+        const QString leftover = "home/.notes.txt.tekarimo-Ab12Cd";
+        if (way == Through::Tool) {
+          dir.Write(leftover, "the writer's own leftover");
+          Own(dir.file(leftover), writer, 0600);
+        }
         const QStringList before = Tree(dir.path());
 
         bool done = false;
@@ -1504,6 +1511,7 @@ TEST(SharedFolders, AFolderAnotherUserSwappedInSteersNothing) {
           after << "home/Form7Pic.jpg";
           after.sort();
         }
+        if (c.followed && way == Through::Tool) after.removeOne(leftover);
         if (!c.followed || way == Through::Read || way == Through::Picture) {
           EXPECT_EQ(dir.Read("home/notes.txt"), notes);
         } else if (way == Through::InPlace) {
