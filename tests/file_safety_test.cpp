@@ -1138,6 +1138,11 @@ const char* ThroughName(Through t) {
   return "";
 }
 
+// The save a way to a file makes, for the three that save.
+Saver SaverOf(Through way) {
+  return way == Through::Replace ? Saver::Replace : way == Through::Tool ? Saver::Tool : Saver::Print;
+}
+
 // In a folder that others than its owner may write (sticky or not, through the group or
 // for anyone), a link is followed only when it is the writer's or the superuser's: one
 // another user planted there, even the folder's owner, never leads a save, a print, the
@@ -1208,8 +1213,7 @@ TEST(SharedFolders, ALinkAnotherUserPlantedIsNotFollowed) {
               }
             }
           } else {
-            const Saver saver = way == Through::Replace ? Saver::Replace : way == Through::Tool ? Saver::Tool
-                                                                                                 : Saver::Print;
+            const Saver saver = SaverOf(way);
             const SaveResult r = SaveAs(writer, saver, f.dir.file(link));
             EXPECT_EQ(r.mayReplace, followed);
             done = r.saved;
@@ -1456,7 +1460,7 @@ TEST(SharedFolders, AFolderAnotherUserSwappedInSteersNothing) {
           case Through::Replace:
           case Through::Tool:
           case Through::Print: {
-            const Saver saver = way == Through::Replace ? Saver::Replace : way == Through::Tool ? Saver::Tool : Saver::Print;
+            const Saver saver = SaverOf(way);
             const SaveResult r = SaveAs(writer, saver, dir.file(link));
             EXPECT_EQ(r.mayReplace, c.followed);
             done = r.saved;

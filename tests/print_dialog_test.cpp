@@ -164,21 +164,25 @@ class FolderWatch {
   bool ok_ = false;
 };
 
-// $HOME set to a folder for the life of the object.
-class HomeAt {
+// An environment variable set to a folder for the life of the object.
+class EnvAt {
  public:
-  explicit HomeAt(const QString& folder) : had_(qEnvironmentVariableIsSet("HOME")), old_(qgetenv("HOME")) {
-    qputenv("HOME", QFile::encodeName(folder));
+  EnvAt(const char* name, const QString& folder)
+      : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name)) {
+    qputenv(name_, QFile::encodeName(folder));
   }
-  ~HomeAt() {
+  ~EnvAt() {
     if (had_) {
-      qputenv("HOME", old_);
+      qputenv(name_, old_);
     } else {
-      qunsetenv("HOME");
+      qunsetenv(name_);
     }
   }
+  EnvAt(const EnvAt&) = delete;
+  EnvAt& operator=(const EnvAt&) = delete;
 
  private:
+  const char* name_;
   bool had_;
   QByteArray old_;
 };
@@ -307,17 +311,11 @@ TEST(PrintDialogFile, ANewNameInAFolderTheUserMayNotWriteIsRefused) {
     const QByteArray runtime = QFile::encodeName(dir.file("runtime"));
     ASSERT_EQ(::chown(runtime.constData(), as, gid_t(-1)), 0);
     ASSERT_EQ(::chmod(runtime.constData(), 0700), 0);
-    const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
-    qputenv("XDG_RUNTIME_DIR", runtime);
+    const EnvAt runtimeAt("XDG_RUNTIME_DIR", dir.file("runtime"));
     ASSERT_EQ(::seteuid(as), 0);
     test::Watchdog dog(30, "the print dialog's check of a name in a closed folder");
     run = RunPrintDialog(dialogs, p.printer, {Print(file), Cancel()});
     ASSERT_EQ(::seteuid(me), 0);
-    if (oldRuntime.isNull()) {
-      qunsetenv("XDG_RUNTIME_DIR");
-    } else {
-      qputenv("XDG_RUNTIME_DIR", oldRuntime);
-    }
   }
   EXPECT_FALSE(run.accepted);
   EXPECT_EQ(run.steps, 2);
@@ -441,7 +439,7 @@ TEST(PrintDialogFile, RelativeNameIsCheckedUnderTheHomeFolder) {
     if (c.fifoAtHome) MakeFifo(atHome);
     if (c.fifoHere) MakeFifo(here);
     if (c.fileAtHome) dir.Write(QStringLiteral("home/") + QString::fromUtf8(c.name), "%PDF old");
-    HomeAt homeAt(home);
+    EnvAt homeAt("HOME", home);
     FolderWatch watchHome(QFileInfo(atHome).path()), watchHere(QFileInfo(here).path());
     ASSERT_TRUE(watchHome.ok() && watchHere.ok());
 
