@@ -50,6 +50,27 @@ void BM_FileReadThroughLink(benchmark::State& bs) {
 }
 BENCHMARK(BM_FileReadThroughLink)->Unit(benchmark::kMicrosecond);
 
+// Names relative to the current folder, which is walked from the root to be judged.
+struct InFolder {
+  const QString old = QDir::currentPath();
+  explicit InFolder(const QString& path) { QDir::setCurrent(path); }
+  ~InFolder() { QDir::setCurrent(old); }
+};
+
+void BM_FileMayReplaceRelative(benchmark::State& bs) {
+  FileFolder f;
+  const InFolder in(f.deep);
+  for (auto _ : bs) benchmark::DoNotOptimize(MayReplace(QStringLiteral("Formdata.dat")));
+}
+BENCHMARK(BM_FileMayReplaceRelative)->Unit(benchmark::kMicrosecond);
+
+void BM_FileReadRelative(benchmark::State& bs) {
+  FileFolder f;
+  const InFolder in(f.deep);
+  for (auto _ : bs) benchmark::DoNotOptimize(ReadInputFile(QStringLiteral("Kyuzitsu.dat"), kHolidayFileLimit));
+}
+BENCHMARK(BM_FileReadRelative)->Unit(benchmark::kMicrosecond);
+
 void BM_FileWriteRecordInPlace(benchmark::State& bs) {
   FileFolder f;
   const QString path = f.deep + "/Kyuzitsu.dat";

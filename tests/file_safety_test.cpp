@@ -193,14 +193,17 @@ bool BecomeUser(uid_t uid, std::vector<gid_t> groups = {}) {
   return ::setgroups(groups.size(), groups.data()) == 0 && ::setgid(kWritersGroup) == 0 && ::setuid(uid) == 0;
 }
 
-// The maintenance tool writing into dir, run as a user (0: as the tests run).
+// The maintenance tool writing into dir (its default, the current folder, when empty),
+// run as a user (0: as the tests run).
 ToolRun RunSaizitsuTool(const QString& dir, uid_t uid = 0) {
   QProcess tool;
   tool.setChildProcessModifier([uid] {
     std::signal(SIGXFSZ, SIG_IGN);
     if (!BecomeUser(uid)) ::_exit(3);
   });
-  tool.start(QStringLiteral(TEKARIMO_SAIZITSU_TOOL), {QStringLiteral("--quiet"), dir});
+  QStringList args{QStringLiteral("--quiet")};
+  if (!dir.isEmpty()) args << dir;
+  tool.start(QStringLiteral(TEKARIMO_SAIZITSU_TOOL), args);
   tool.waitForFinished(60000);
   return {tool.exitCode(), tool.exitStatus(), tool.readAllStandardOutput(), tool.readAllStandardError()};
 }
@@ -1008,6 +1011,24 @@ class AsUser {
   std::vector<gid_t> groups_;
 };
 
+// Makes folder the current folder for the life of this (entered as the superuser, whose
+// ids the tests run with), and the one before it current again after.
+class InFolder {
+ public:
+  explicit InFolder(const QString& folder) : old_(::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC)) {
+    EXPECT_EQ(::chdir(QFile::encodeName(folder).constData()), 0) << folder.toStdString();
+  }
+  ~InFolder() {
+    EXPECT_EQ(::fchdir(old_), 0);
+    ::close(old_);
+  }
+  InFolder(const InFolder&) = delete;
+  InFolder& operator=(const InFolder&) = delete;
+
+ private:
+  int old_;
+};
+
 // The file layer's moment between a check and the open, acted on for the life of this.
 struct AtTheCheck {
   explicit AtTheCheck(std::function<void()> act) { seams::afterCheck = std::move(act); }
@@ -1078,11 +1099,12 @@ struct SaveResult {
   QString told;  // what the user was told when it was not saved
 };
 
-// Saves into file as the user, the way given.
+// Saves into file as the user, the way given; the tool writes a bare name in its default
+// folder.
 SaveResult SaveAs(uid_t uid, Saver saver, const QString& file) {
   SaveResult r;
   if (saver == Saver::Tool) {
-    const ToolRun run = RunSaizitsuTool(QFileInfo(file).path(), uid);
+    const ToolRun run = RunSaizitsuTool(file.contains('/') ? QFileInfo(file).path() : QString(), uid);
     r.saved = run.exitCode == 0;
     r.told = QString::fromUtf8(run.err);
     AsUser as(uid);
@@ -1391,140 +1413,295 @@ ToolRun RunGuideTool(const QString& path, uid_t uid) {
 // (a teammate's `mv v v.old; mkdir v; ln -s ~user/notes.txt v/...` in a team folder, or
 // a predictable name taken first in /tmp), is only its owner's to write: yet the links
 // its owner made in it are no more followed than in the shared folder itself, nor those
-// in any folder below it, by any way to a file. The writer's own folder there, and
-// another user's folder reached only through folders nobody but their owners may write
-// (as /home/bob/shared), are walked as before.
+// in any folder below it, the writer's own included, nor those past an absolute link
+// from it, by any way to a file. The same holds for names relative to such a folder
+// once the writer has entered it (`cd team/v`): the current folder is judged by how its
+// real path is reached. The writer's own folder there, whatever links it holds, another
+// user's folder reached only through folders nobody but their owners may write (as
+// /home/bob/shared), and one reached by the writer's own absolute link, are walked as
+// before.
 TEST(SharedFolders, AFolderAnotherUserSwappedInSteersNothing) {
   if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can make files of other users";
+  // Where the links to the writer's files stand: in team/v, in team/v/w, in another
+  // user's private folder locked/p reached by an absolute link team/v/x of the writer's,
+  // or in locked/p where team/v itself is the writer's absolute link to it.
+  enum class Shape { InV, InW, PastLinkInV, VIsLink };
   struct Case {
     const char* how;
-    mode_t teamMode;  // the folder that holds v, owned by kFolderOwner
-    uid_t owner;      // of v, of the folders below it and of the links; kWriter: the writer
-    bool deeper;      // the links stand in v/w, not in v
+    mode_t teamMode;   // the folder that holds v, owned by kFolderOwner
+    uid_t v, w;        // owners of v and, for InW, of v/w; kWriter: the writer
+    uid_t linkOwner;   // of the links to the writer's files
+    Shape shape;
     bool followed;
   };
   const Case cases[] = {
-      {"another user's folder swapped into a team folder", 02775, kIntruder, false, false},
-      {"another user's folder taken first in a sticky folder anyone may write", 01777, kIntruder, false, false},
-      {"a folder below another user's folder in a team folder", 02775, kIntruder, true, false},
-      {"the writer's own folder in a team folder", 02775, kWriter, false, true},
-      {"the writer's own folder below its own in a team folder", 02775, kWriter, true, true},
-      {"another user's folder reached through folders only their owners may write", 0755, kIntruder, false, true},
+      {"another user's folder swapped into a team folder", 02775, kIntruder, 0, kIntruder, Shape::InV, false},
+      {"another user's folder taken first in a sticky folder anyone may write", 01777, kIntruder, 0, kIntruder,
+       Shape::InV, false},
+      {"a folder below another user's folder in a team folder", 02775, kIntruder, kIntruder, kIntruder, Shape::InW,
+       false},
+      {"the writer's own folder below another user's folder in a team folder", 02775, kIntruder, kWriter, kIntruder,
+       Shape::InW, false},
+      {"another user's private folder past the writer's absolute link in a swapped-in folder", 02775, kIntruder, 0,
+       kIntruder, Shape::PastLinkInV, false},
+      {"the writer's own folder in a team folder", 02775, kWriter, 0, kWriter, Shape::InV, true},
+      {"the writer's own folder in a team folder, holding another user's link", 02775, kWriter, 0, kIntruder,
+       Shape::InV, true},
+      {"the writer's own folder below its own in a team folder", 02775, kWriter, kWriter, kWriter, Shape::InW, true},
+      {"another user's folder reached through folders only their owners may write", 0755, kIntruder, 0, kIntruder,
+       Shape::InV, true},
+      {"another user's private folder reached by the writer's own absolute link in a team folder", 02775, kWriter, 0,
+       kIntruder, Shape::VIsLink, true},
   };
   const QString reason = "a link of another user in a folder others may write";
   const QByteArray notes = "the writer's notes";
   const HolidayRecord record = HolidayRecord::FromNumbers(2024, 5, 3);
   for (uid_t writer : Writers()) {
     for (const Case& c : cases) {
-      for (Through way : {Through::Replace, Through::Tool, Through::Print, Through::InPlace, Through::Read,
-                          Through::Picture, Through::GuideTool}) {
-        SCOPED_TRACE(std::string(c.how) + ", " + ThroughName(way) + ", writer " + std::to_string(writer));
-        const uid_t owner = c.owner == kWriter ? writer : c.owner;
-        test::WorkDir dir;
-        ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
-        for (const char* folder : {"team", "home", "team/v"}) ASSERT_TRUE(QDir(dir.path()).mkdir(folder));
-        Own(dir.file("team"), kFolderOwner, c.teamMode);
-        Own(dir.file("home"), writer, 0755);
-        Own(dir.file("team/v"), owner, 0755);
-        QString in = "team/v";
-        if (c.deeper) {
-          ASSERT_TRUE(QDir(dir.path()).mkdir("team/v/w"));
-          Own(dir.file("team/v/w"), owner, 0755);
-          in = "team/v/w";
-        }
-        dir.Write("home/notes.txt", notes);
-        Own(dir.file("home/notes.txt"), writer, 0644);
-        // The picture's own name is never followed: the link leads its folder away.
-        const QString name = way == Through::Print       ? "calendar.pdf"
-                             : way == Through::Tool      ? "Saizitsu.dat"
-                             : way == Through::Picture   ? "d"
-                             : way == Through::GuideTool ? "GUIDE.bmp"
-                                                     : "Kyuzitsu.dat";
-        const QString link = in + '/' + name;
-        const QString target = way == Through::Picture ? "home" : "home/notes.txt";
-        ASSERT_TRUE(QFile::link(dir.file(target), dir.file(link)));
-        Own(dir.file(link), owner);
-        // What a killed save of the writer's left beside its file: the tool's clean-up
-        // removes it only where it may follow the link.
-        const QString leftover = "home/.notes.txt.tekarimo-Ab12Cd";
-        if (way == Through::Tool) {
-          dir.Write(leftover, "the writer's own leftover");
-          Own(dir.file(leftover), writer, 0600);
-        }
-        const QStringList before = Tree(dir.path());
+      for (bool relative : {false, true}) {
+        for (Through way : {Through::Replace, Through::Tool, Through::Print, Through::InPlace, Through::Read,
+                            Through::Picture, Through::GuideTool}) {
+          SCOPED_TRACE(std::string(c.how) + ", " + ThroughName(way) + (relative ? " by a name relative to team/v" : "") +
+                       ", writer " + std::to_string(writer));
+          auto as = [writer](uid_t owner) { return owner == kWriter ? writer : owner; };
+          test::WorkDir dir;
+          ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+          for (const char* folder : {"team", "home"}) ASSERT_TRUE(QDir(dir.path()).mkdir(folder));
+          Own(dir.file("team"), kFolderOwner, c.teamMode);
+          Own(dir.file("home"), writer, 0755);
+          QString in = "team/v";
+          if (c.shape == Shape::PastLinkInV || c.shape == Shape::VIsLink) {
+            ASSERT_TRUE(QDir(dir.path()).mkpath("locked/p"));
+            Own(dir.file("locked"), 0, 0755);
+            Own(dir.file("locked/p"), kIntruder, 0755);
+          }
+          if (c.shape == Shape::VIsLink) {
+            ASSERT_TRUE(QFile::link(dir.file("locked/p"), dir.file("team/v")));
+            Own(dir.file("team/v"), writer);
+          } else {
+            ASSERT_TRUE(QDir(dir.path()).mkdir("team/v"));
+            Own(dir.file("team/v"), as(c.v), 0755);
+          }
+          if (c.shape == Shape::InW) {
+            ASSERT_TRUE(QDir(dir.path()).mkdir("team/v/w"));
+            Own(dir.file("team/v/w"), as(c.w), 0755);
+            in = "team/v/w";
+          } else if (c.shape == Shape::PastLinkInV) {
+            ASSERT_TRUE(QFile::link(dir.file("locked/p"), dir.file("team/v/x")));
+            Own(dir.file("team/v/x"), writer);
+            in = "team/v/x";
+          }
+          dir.Write("home/notes.txt", notes);
+          Own(dir.file("home/notes.txt"), writer, 0644);
+          // The picture's own name is never followed: the link leads its folder away.
+          const QString name = way == Through::Print       ? "calendar.pdf"
+                               : way == Through::Tool      ? "Saizitsu.dat"
+                               : way == Through::Picture   ? "d"
+                               : way == Through::GuideTool ? "GUIDE.bmp"
+                                                           : "Kyuzitsu.dat";
+          const QString link = in + '/' + name;
+          const QString target = way == Through::Picture ? "home" : "home/notes.txt";
+          ASSERT_TRUE(QFile::link(dir.file(target), dir.file(link)));
+          Own(dir.file(link), as(c.linkOwner));
+          // What a killed save of the writer's left beside its file: the tool's clean-up
+          // removes it only where it may follow the link.
+          const QString leftover = "home/.notes.txt.tekarimo-Ab12Cd";
+          if (way == Through::Tool) {
+            dir.Write(leftover, "the writer's own leftover");
+            Own(dir.file(leftover), writer, 0600);
+          }
+          const QStringList before = Tree(dir.path());
 
-        bool done = false;
-        QString told;
-        QByteArray read;
-        switch (way) {
-          case Through::Replace:
-          case Through::Tool:
-          case Through::Print: {
-            const Saver saver = SaverOf(way);
-            const SaveResult r = SaveAs(writer, saver, dir.file(link));
-            EXPECT_EQ(r.mayReplace, c.followed);
-            done = r.saved;
-            if (c.followed) {
-              ExpectSaved(saver, dir.Read(target));
-            } else {
-              ExpectToldNotSaved(saver, r, dir.file(link), reason);
-            }
-            break;
+          // The name the writer gives: absolute, or relative to team/v entered (a bare
+          // name there stands for the tools' default folder).
+          std::optional<InFolder> entered;
+          QString named = dir.file(link);
+          if (relative) {
+            entered.emplace(dir.file("team/v"));
+            named = link.mid(QStringLiteral("team/v/").size());
           }
-          case Through::GuideTool: {
-            const ToolRun run = RunGuideTool(dir.file(link), writer);
-            done = run.exitCode == 0;
-            told = QString::fromUtf8(run.err);
-            if (!c.followed) {
-              EXPECT_TRUE(told.contains(reason)) << told.toStdString();
-            }
-            break;
+          if (way == Through::Tool) {
+            // The start's clean-up on its own: the save's clean-up beside the file it
+            // writes would hide it.
+            AsUser user(writer);
+            ASSERT_TRUE(user.ok());
+            EXPECT_EQ(RemoveStrayTempFiles(named.contains('/') ? QFileInfo(named).path() : QString(), {name}),
+                      c.followed ? 1 : 0);
+            EXPECT_EQ(QFileInfo::exists(dir.file(leftover)), !c.followed);
           }
-          case Through::InPlace:
-          case Through::Read:
-          case Through::Picture: {
-            AsUser as(writer);
-            ASSERT_TRUE(as.ok());
-            if (way == Through::Read) {
-              CheckedFile open(dir.file(link), O_RDONLY);
-              done = open.ok();
-              if (!done) told = open.refusal().Text();
-              read = ReadInputFile(dir.file(link), 1000).bytes;
-            } else if (way == Through::InPlace) {
-              CheckedFile open(dir.file(link), O_WRONLY);
-              if (!open.ok()) told = open.refusal().Text();
-              try {
-                WriteHolidayRecord(dir.file(link), 1, record);
-                done = true;
-              } catch (const HolidayFileError&) {
+          bool done = false;
+          QString told;
+          QByteArray read;
+          switch (way) {
+            case Through::Replace:
+            case Through::Tool:
+            case Through::Print: {
+              const Saver saver = SaverOf(way);
+              const SaveResult r = SaveAs(writer, saver, named);
+              EXPECT_EQ(r.mayReplace, c.followed);
+              done = r.saved;
+              if (c.followed) {
+                ExpectSaved(saver, dir.Read(target));
+              } else {
+                ExpectToldNotSaved(saver, r, named, reason);
               }
-            } else {
-              QImage page(8, 4, QImage::Format_RGB32);
-              page.fill(Qt::white);
-              done = SaveBitmap(page, dir.file(link + "/Form7Pic.jpg"));
+              break;
             }
-            if (!c.followed && way != Through::Picture) {
-              EXPECT_EQ(told, reason);
+            case Through::GuideTool: {
+              const ToolRun run = RunGuideTool(named, writer);
+              done = run.exitCode == 0;
+              told = QString::fromUtf8(run.err);
+              if (!c.followed) {
+                EXPECT_TRUE(told.contains(reason)) << told.toStdString();
+              }
+              break;
             }
-            break;
+            case Through::InPlace:
+            case Through::Read:
+            case Through::Picture: {
+              AsUser user(writer);
+              ASSERT_TRUE(user.ok());
+              if (way == Through::Read) {
+                CheckedFile open(named, O_RDONLY);
+                done = open.ok();
+                if (!done) told = open.refusal().Text();
+                read = ReadInputFile(named, 1000).bytes;
+              } else if (way == Through::InPlace) {
+                CheckedFile open(named, O_WRONLY);
+                if (!open.ok()) told = open.refusal().Text();
+                try {
+                  WriteHolidayRecord(named, 1, record);
+                  done = true;
+                } catch (const HolidayFileError&) {
+                }
+              } else {
+                QImage page(8, 4, QImage::Format_RGB32);
+                page.fill(Qt::white);
+                done = SaveBitmap(page, named + "/Form7Pic.jpg");
+              }
+              if (!c.followed && way != Through::Picture) {
+                EXPECT_EQ(told, reason);
+              }
+              break;
+            }
           }
+          entered.reset();
+          EXPECT_EQ(done, c.followed);
+          QStringList after = before;
+          if (c.followed && way == Through::Picture) {
+            after << "home/Form7Pic.jpg";
+            after.sort();
+          }
+          if (c.followed && way == Through::Tool) after.removeOne(leftover);
+          if (!c.followed || way == Through::Read || way == Through::Picture) {
+            EXPECT_EQ(dir.Read("home/notes.txt"), notes);
+          } else if (way == Through::InPlace) {
+            EXPECT_EQ(dir.Read("home/notes.txt"), record.bytes + notes.mid(8));
+          }
+          if (way == Through::Read) {
+            EXPECT_EQ(read, c.followed ? notes : QByteArray());
+          }
+          EXPECT_EQ(Tree(dir.path()), after);  // the link stays; nothing else is made
         }
-        EXPECT_EQ(done, c.followed);
-        QStringList after = before;
-        if (c.followed && way == Through::Picture) {
-          after << "home/Form7Pic.jpg";
-          after.sort();
-        }
-        if (c.followed && way == Through::Tool) after.removeOne(leftover);
-        if (!c.followed || way == Through::Read || way == Through::Picture) {
-          EXPECT_EQ(dir.Read("home/notes.txt"), notes);
+      }
+    }
+  }
+}
+
+// A current folder that cannot be named by a path walked from the root (here: below a
+// folder its user may no longer enter) counts as a folder others may write: another
+// user's link in it is not followed by a relative name, though the same folder reached
+// by its path would follow it.
+TEST(SharedFolders, ACurrentFolderThatCannotBeNamedCountsAsOneOthersMayWrite) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can make files of other users";
+  const QByteArray notes = "the writer's notes";
+  for (bool reachable : {true, false}) {
+    SCOPED_TRACE(reachable ? "the path to the current folder can be walked" : "it cannot");
+    test::WorkDir dir;
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    ASSERT_TRUE(QDir(dir.path()).mkpath("p/q"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("home"));
+    Own(dir.file("p"), kFolderOwner, 0755);
+    Own(dir.file("p/q"), kWriter, 0755);
+    Own(dir.file("home"), kWriter, 0755);
+    dir.Write("home/notes.txt", notes);
+    Own(dir.file("home/notes.txt"), kWriter, 0644);
+    ASSERT_TRUE(QFile::link(dir.file("home/notes.txt"), dir.file("p/q/Kyuzitsu.dat")));
+    Own(dir.file("p/q/Kyuzitsu.dat"), kIntruder);
+
+    InFolder entered(dir.file("p/q"));
+    if (!reachable) Own(dir.file("p"), kFolderOwner, 0700);
+    AsUser user(kWriter);
+    ASSERT_TRUE(user.ok());
+    const InputBytes in = ReadInputFile("Kyuzitsu.dat", 1000);
+    EXPECT_EQ(in.failure, reachable ? FileFailure::None : FileFailure::Error);
+    EXPECT_EQ(in.bytes, reachable ? notes : QByteArray());
+    CheckedFile open("Kyuzitsu.dat", O_RDONLY);
+    EXPECT_EQ(open.ok() ? QString() : open.refusal().Text(),
+              reachable ? QString() : "a link of another user in a folder others may write");
+  }
+}
+
+// The link the walk judges is the link it follows: another user who exchanges its own
+// link with the writer's in a folder others may write, between the judging of the
+// writer's link and the reading of its text, leads no save, in-place write or read to
+// its own choice of the writer's files.
+TEST(Links, TheLinkJudgedIsTheLinkFollowed) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can make files of other users";
+  const QByteArray notes = "the writer's notes", mine = "the writer's calendar";
+  const HolidayRecord record = HolidayRecord::FromNumbers(2024, 5, 3);
+  for (uid_t writer : Writers()) {
+    for (Through way : {Through::Replace, Through::InPlace, Through::Read}) {
+      SCOPED_TRACE(std::string(ThroughName(way)) + ", writer " + std::to_string(writer));
+      SharedFolders f(writer, 0777);
+      for (const char* file : {"home/notes.txt", "home/mine.txt"}) {
+        f.dir.Write(file, file == std::string("home/notes.txt") ? notes : mine);
+        Own(f.dir.file(file), writer, 0644);
+      }
+      ASSERT_TRUE(QFile::link(f.dir.file("home/mine.txt"), f.dir.file("shared/Kyuzitsu.dat")));
+      Own(f.dir.file("shared/Kyuzitsu.dat"), writer);
+      ASSERT_TRUE(QFile::link(f.dir.file("home/notes.txt"), f.dir.file("shared/theirs")));
+      Own(f.dir.file("shared/theirs"), kIntruder);
+      const QByteArray shared = QFile::encodeName(f.dir.file("shared"));
+
+      bool exchanged = false;
+      seams::afterLinkJudged = [&] {
+        if (exchanged) return;
+        AsSuperuser([&] {
+          const int at = ::open(shared.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+          exchanged = ::renameat2(at, "Kyuzitsu.dat", at, "theirs", RENAME_EXCHANGE) == 0;
+          ::close(at);
+        });
+      };
+      bool done = false;
+      QByteArray read;
+      {
+        AsUser user(writer);
+        ASSERT_TRUE(user.ok());
+        const QString name = f.dir.file("shared/Kyuzitsu.dat");
+        if (way == Through::Replace) {
+          done = ReplaceFileContents(name, "saved");
         } else if (way == Through::InPlace) {
-          EXPECT_EQ(dir.Read("home/notes.txt"), record.bytes + notes.mid(8));
+          try {
+            WriteHolidayRecord(name, 1, record);
+            done = true;
+          } catch (const HolidayFileError&) {
+          }
+        } else {
+          const InputBytes in = ReadInputFile(name, 1000);
+          done = in.failure == FileFailure::None;
+          read = in.bytes;
         }
-        if (way == Through::Read) {
-          EXPECT_EQ(read, c.followed ? notes : QByteArray());
-        }
-        EXPECT_EQ(Tree(dir.path()), after);  // the link stays; nothing else is made
+      }
+      seams::afterLinkJudged = nullptr;
+      EXPECT_TRUE(exchanged);
+      EXPECT_TRUE(done);
+      EXPECT_EQ(f.dir.Read("home/notes.txt"), notes);
+      EXPECT_EQ(f.dir.Read("home/mine.txt"), way == Through::Replace   ? QByteArray("saved")
+                                             : way == Through::InPlace ? record.bytes + mine.mid(8)
+                                                                       : mine);
+      if (way == Through::Read) {
+        EXPECT_EQ(read, mine);
       }
     }
   }
@@ -2320,6 +2497,20 @@ TEST(Refusals, TellWhatTheFileIs) {
     EXPECT_TRUE(run.err.endsWith("(" + c.told.toUtf8() + ")\n")) << run.err.toStdString();
     EXPECT_EQ(Tree(dir.path()), before);
     if (c.flag) SetInodeFlag(dir.file("Saizitsu.dat"), c.flag, false);
+  }
+
+  // A device in a folder this user may not write is told as what it is, whoever asks
+  // (uid 0: as the tests run).
+  for (uid_t uid : {uid_t(0), kWriter}) {
+    if (uid != 0 && ::geteuid() != 0) continue;
+    SCOPED_TRACE("/dev/null, uid " + std::to_string(uid));
+    AsUser as(uid);
+    ASSERT_TRUE(as.ok());
+    QString why;
+    EXPECT_FALSE(MayReplace("/dev/null", &why));
+    EXPECT_EQ(why, "not a regular file");
+    EXPECT_FALSE(ReplaceFileContents("/dev/null", "new", &why));
+    EXPECT_EQ(why, notRegular);
   }
 
   // A read-only file system, in a mount of a child's own.

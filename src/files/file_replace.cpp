@@ -86,33 +86,28 @@ struct Target {
 // it may write over (WriteRefusal), or a new one in a folder that is there. Empty with
 // *why set otherwise.
 std::optional<Target> WritableTarget(const QString& path, Refusal* why) {
-  std::optional<Place> place = Walk(AT_FDCWD, QFile::encodeName(path), LastPart::Follow, why);
+  std::optional<Place> place = Walk(QFile::encodeName(path), LastPart::Follow, why);
   if (!place) return std::nullopt;
   seams::AfterWalk();
   Target t{std::move(*place)};
-  // A save makes its temporary file in the folder and renames it there.
-  if (std::optional<Refusal> no = FolderRefusal(t.place.folder.get())) {
-    *why = *no;
+  auto refuse = [why](const Refusal& r) -> std::optional<Target> {
+    *why = r;
     return std::nullopt;
-  }
-  if (::faccessat(t.place.folder.get(), ".", W_OK | X_OK, AT_EACCESS) != 0) {
-    *why = Refusal::Errno(errno);
-    return std::nullopt;
-  }
+  };
+  // What stands under the name is told as what it is, before anything of its folder.
   if (::fstatat(t.place.folder.get(), t.place.name.constData(), &t.old, AT_SYMLINK_NOFOLLOW) == 0) {
     t.exists = true;
     // The walk followed any link there: one there now was put there since.
-    if (S_ISLNK(t.old.st_mode)) {
-      *why = Refusal::Changed();
-      return std::nullopt;
-    }
-    if (std::optional<Refusal> no = WriteRefusal(t.place.folder.get(), t.place.name, t.old)) {
-      *why = *no;
-      return std::nullopt;
-    }
+    if (S_ISLNK(t.old.st_mode)) return refuse(Refusal::Changed());
+    if (!S_ISREG(t.old.st_mode)) return refuse(Refusal::NotRegular());
   } else if (errno != ENOENT) {
-    *why = Refusal::Errno(errno);
-    return std::nullopt;
+    return refuse(Refusal::Errno(errno));
+  }
+  // A save makes its temporary file in the folder and renames it there.
+  if (std::optional<Refusal> no = FolderRefusal(t.place.folder.get())) return refuse(*no);
+  if (::faccessat(t.place.folder.get(), ".", W_OK | X_OK, AT_EACCESS) != 0) return refuse(Refusal::Errno(errno));
+  if (t.exists) {
+    if (std::optional<Refusal> no = WriteRefusal(t.place.folder.get(), t.place.name, t.old)) return refuse(*no);
   }
   return t;
 }
@@ -399,7 +394,7 @@ bool MayReplace(const QString& path, QString* why, bool* exists) {
 }
 
 int RemoveStrayTempFiles(const QString& dir, const QStringList& files) {
-  const std::optional<Place> at = WalkToFolder(AT_FDCWD, QFile::encodeName(dir));
+  const std::optional<Place> at = WalkToFolder(QFile::encodeName(dir));
   if (!at) return 0;
   const Fd& here = at->folder;
   struct stat hereStat {};
@@ -411,7 +406,7 @@ int RemoveStrayTempFiles(const QString& dir, const QStringList& files) {
   for (const QString& file : files) {
     const QByteArray name = QFile::encodeName(file);
     removed += RemoveStraysOf(here.get(), name);
-    std::optional<Place> target = Walk(here.get(), name, LastPart::Follow, nullptr, at->throughOthers);
+    std::optional<Place> target = Walk(*at, name, LastPart::Follow);
     struct stat there {};
     if (target && ::fstat(target->folder.get(), &there) == 0 && (!SameFile(there, hereStat) || target->name != name))
       removed += RemoveStraysOf(target->folder.get(), target->name);

@@ -1,9 +1,12 @@
 #include "files/file_walk.h"
 
+#include "files/seams.h"
+
 #include <QList>
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
@@ -56,10 +59,36 @@ struct Shared {
   }
 };
 
-// The walk itself. With no last part given, every part is entered as a folder and the
+std::optional<Place> WalkParts(int start, const Shared& from, const QByteArray& path,
+                               std::optional<LastPart> lastPart, Refusal* why);
+
+// The current folder, held open, in the state its real path gives, as if that path had
+// been walked from the root. One that cannot be named so (removed, moved meanwhile, out
+// of reach) counts as a folder others may write.
+std::optional<Place> CurrentFolder(Refusal* why) {
+  UniqueFd here = OpenFolder(AT_FDCWD, ".");
+  struct stat hereStat {};
+  if (!here || ::fstat(here.get(), &hereStat) != 0) {
+    if (why) *why = Refusal::Errno(errno);
+    return std::nullopt;
+  }
+  if (char* cwd = ::getcwd(nullptr, 0)) {
+    const QByteArray path(cwd);
+    std::free(cwd);
+    if (path.startsWith('/')) {
+      std::optional<Place> walked = WalkParts(AT_FDCWD, Shared{}, path, std::nullopt, nullptr);
+      struct stat st {};
+      if (walked && ::fstat(walked->folder.get(), &st) == 0 && SameFile(st, hereStat)) return walked;
+    }
+  }
+  return Place{std::move(here), QByteArrayLiteral("."), true, false};
+}
+
+// The walk itself, from the folder start in the state from (an absolute path from the
+// root instead). With no last part given, every part is entered as a folder and the
 // result is the folder reached, named ".".
-std::optional<Place> WalkParts(int start, const QByteArray& path, std::optional<LastPart> lastPart, Refusal* why,
-                               bool throughOthers) {
+std::optional<Place> WalkParts(int start, const Shared& from, const QByteArray& path,
+                               std::optional<LastPart> lastPart, Refusal* why) {
   auto fail = [why](Refusal r) -> std::optional<Place> {
     if (why) *why = r;
     errno = r.error ? r.error : EACCES;
@@ -67,7 +96,7 @@ std::optional<Place> WalkParts(int start, const QByteArray& path, std::optional<
   };
   auto failErrno = [&fail] { return fail(Refusal::Errno(errno)); };
 
-  Shared shared{throughOthers};
+  Shared shared = from;
   // Enters the folder held open at next, whose status tells who may write it.
   auto enter = [&](UniqueFd& folder, UniqueFd next) {
     struct stat st {};
@@ -80,9 +109,13 @@ std::optional<Place> WalkParts(int start, const QByteArray& path, std::optional<
     return Place{std::move(folder), std::move(name), shared.now, shared.reachedThroughOthers};
   };
 
-  const bool absolute = path.startsWith('/');
   UniqueFd folder;
-  if (!enter(folder, OpenFolder(absolute ? AT_FDCWD : start, absolute ? "/" : "."))) return failErrno();
+  if (path.startsWith('/')) {
+    if (!enter(folder, OpenFolder(AT_FDCWD, "/"))) return failErrno();
+  } else {
+    folder = UniqueFd(::openat(start, ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!folder) return failErrno();
+  }
   std::vector<QByteArray> todo = PartsLastFirst(path);
   int links = 0;
   while (!todo.empty()) {
@@ -98,10 +131,17 @@ std::optional<Place> WalkParts(int start, const QByteArray& path, std::optional<
     }
     if (S_ISLNK(st.st_mode) && !(last && *lastPart == LastPart::Keep)) {
       if (++links > kMaxLinks) return fail(Refusal::Errno(ELOOP));
-      if (!LinkTrusted(shared.now, st))
+      // The link is judged and read as one object: its owner and its text come from
+      // one open of it, whatever is put under its name meanwhile.
+      const UniqueFd link(::openat(folder.get(), part.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+      struct stat linkStat {};
+      if (!link || ::fstat(link.get(), &linkStat) != 0) return failErrno();
+      if (!S_ISLNK(linkStat.st_mode)) return fail(Refusal::Changed());
+      if (!LinkTrusted(shared.now, linkStat))
         return fail(Refusal::Because("a link of another user in a folder others may write"));
+      seams::AfterLinkJudged();
       QByteArray text(PATH_MAX, Qt::Uninitialized);
-      const ssize_t n = ::readlinkat(folder.get(), part.constData(), text.data(), size_t(text.size()));
+      const ssize_t n = ::readlinkat(link.get(), "", text.data(), size_t(text.size()));
       if (n < 0) return failErrno();
       if (n >= text.size()) return fail(Refusal::Errno(ENAMETOOLONG));
       text.truncate(n);
@@ -257,17 +297,36 @@ QString RefusalReason(const char* step, const Refusal& why) {
   return QStringLiteral("%1: %2").arg(QString::fromLatin1(step), why.Text());
 }
 
-std::optional<Place> Walk(int start, const QByteArray& path, LastPart last, Refusal* why, bool throughOthers) {
-  if (path.isEmpty()) {
-    if (why) *why = Refusal::Errno(ENOENT);
-    errno = ENOENT;
-    return std::nullopt;
-  }
-  return WalkParts(start, path, last, why, throughOthers);
+namespace {
+
+// A walk of path from the current folder, or from the root for an absolute path.
+std::optional<Place> WalkFromHere(const QByteArray& path, std::optional<LastPart> last, Refusal* why) {
+  if (path.startsWith('/')) return WalkParts(AT_FDCWD, Shared{}, path, last, why);
+  const std::optional<Place> here = CurrentFolder(why);
+  if (!here) return std::nullopt;
+  return WalkParts(here->folder.get(), Shared{here->throughOthers, here->shared}, path, last, why);
 }
 
-std::optional<Place> WalkToFolder(int start, const QByteArray& path, Refusal* why) {
-  return WalkParts(start, path.isEmpty() ? QByteArrayLiteral(".") : path, std::nullopt, why, false);
+std::optional<Place> NoPath(Refusal* why) {
+  if (why) *why = Refusal::Errno(ENOENT);
+  errno = ENOENT;
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<Place> Walk(const QByteArray& path, LastPart last, Refusal* why) {
+  if (path.isEmpty()) return NoPath(why);
+  return WalkFromHere(path, last, why);
+}
+
+std::optional<Place> Walk(const Place& from, const QByteArray& path, LastPart last, Refusal* why) {
+  if (path.isEmpty()) return NoPath(why);
+  return WalkParts(from.folder.get(), Shared{from.throughOthers, from.shared}, path, last, why);
+}
+
+std::optional<Place> WalkToFolder(const QByteArray& path, Refusal* why) {
+  return WalkFromHere(path.isEmpty() ? QByteArrayLiteral(".") : path, std::nullopt, why);
 }
 
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
@@ -332,7 +391,7 @@ std::optional<Refusal> FolderRefusal(int folder) {
 }
 
 std::optional<Refusal> InPlaceRefusal(int folder, const QByteArray& name, const struct stat& st) {
-  if (!S_ISREG(st.st_mode)) return Refusal::Because("not a regular file");
+  if (!S_ISREG(st.st_mode)) return Refusal::NotRegular();
   if (!FileTrusted(folder, st)) return Refusal::Because("a file of another user in a shared folder");
   // Told as what they are: the system's own check says only "not permitted".
   struct statx sx {};

@@ -24,6 +24,7 @@ struct Refusal {
   static Refusal Because(const char* what) { return {0, what}; }
   // What stands under the name is not what was checked there.
   static Refusal Changed() { return Because("the file changed while it was opened"); }
+  static Refusal NotRegular() { return Because("not a regular file"); }
   QString Text() const;
 };
 
@@ -46,23 +47,27 @@ struct Place {
 // data files are followed, or leaves the name as it stands.
 enum class LastPart { Follow, Keep };
 
-// Where path leads from the folder start (AT_FDCWD for the current folder; an absolute
-// path starts at /): the folder of its last part, held open, and that part's name,
-// found as the system finds it, every link followed (up to the system's 40) by its
-// text whether what it names exists or not. In a folder that anyone but its owner may
-// write, a link is followed only when it belongs to this user or to the superuser,
-// whatever the machine's own setting says (LinkTrusted). A folder that is neither this
-// user's nor the superuser's, entered from such a folder, counts as one others may
-// write for the rest of the walk, and so does everything below it. throughOthers says
-// that start was reached that way (a Place's throughOthers). Empty, with *why set, when
-// a link loops, cannot be read or may not be followed, a folder on the way is missing,
-// or the path names a folder.
-std::optional<Place> Walk(int start, const QByteArray& path, LastPart last, Refusal* why = nullptr,
-                          bool throughOthers = false);
+// Where path leads from the current folder (an absolute path from /): the folder of its
+// last part, held open, and that part's name, found as the system finds it, every link
+// followed (up to the system's 40) by its text whether what it names exists or not. In
+// a folder that anyone but its owner may write, a link is followed only when it belongs
+// to this user or to the superuser, whatever the machine's own setting says
+// (LinkTrusted); a link is judged and read as one object. A folder that is neither this
+// user's nor the superuser's, entered from such a folder, counts as one others may write
+// for the rest of the walk, and so does everything below it. A relative path starts in
+// the state the current folder's real path gives, as if that path had been walked from
+// the root; a current folder that cannot be named so counts as one others may write.
+// Empty, with *why set, when a link loops, cannot be read or may not be followed, a
+// folder on the way is missing, or the path names a folder.
+std::optional<Place> Walk(const QByteArray& path, LastPart last, Refusal* why = nullptr);
+
+// The same walk of a relative path from the folder of from, in the state the walk that
+// found it was in there.
+std::optional<Place> Walk(const Place& from, const QByteArray& path, LastPart last, Refusal* why = nullptr);
 
 // The folder path names (the current folder when empty), walked the same way, as a
 // Place named "."; empty with *why set when it cannot be reached.
-std::optional<Place> WalkToFolder(int start, const QByteArray& path, Refusal* why = nullptr);
+std::optional<Place> WalkToFolder(const QByteArray& path, Refusal* why = nullptr);
 
 bool SameFile(const struct stat& a, const struct stat& b);
 

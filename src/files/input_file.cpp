@@ -41,7 +41,7 @@ void CheckedFile::Open(const QString& path, int flags, mode_t mode) {
     refusal_ = why;
     fd_ = UniqueFd();
   };
-  std::optional<Place> place = Walk(AT_FDCWD, QFile::encodeName(path), LastPart::Follow, &refusal_);
+  std::optional<Place> place = Walk(QFile::encodeName(path), LastPart::Follow, &refusal_);
   if (!place) return refuse(refusal_.what ? FileFailure::Error : FailureOf(refusal_.error), refusal_);
   seams::AfterWalk();
   const int folder = place->folder.get();
@@ -53,7 +53,7 @@ void CheckedFile::Open(const QString& path, int flags, mode_t mode) {
   if (::fstatat(folder, name.constData(), &checked, AT_SYMLINK_NOFOLLOW) == 0) {
     // The walk followed any link there: one there now was put there since.
     if (S_ISLNK(checked.st_mode)) return refuse(FileFailure::Error, Refusal::Changed());
-    if (!S_ISREG(checked.st_mode)) return refuse(FileFailure::NotRegular, Refusal::Because("not a regular file"));
+    if (!S_ISREG(checked.st_mode)) return refuse(FileFailure::NotRegular, Refusal::NotRegular());
     if (writing) {
       if (std::optional<Refusal> no = InPlaceRefusal(folder, name, checked)) return refuse(FileFailure::Error, *no);
     }

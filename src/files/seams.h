@@ -36,4 +36,11 @@ inline void AtRead(int fd) {
   if (atRead) atRead(fd);
 }
 
+// Runs after a link met on a walk was judged and before its text is read.
+inline std::function<void()> afterLinkJudged;
+
+inline void AfterLinkJudged() {
+  if (afterLinkJudged) afterLinkJudged();
+}
+
 }  // namespace tk::seams

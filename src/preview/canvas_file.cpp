@@ -106,7 +106,7 @@ bool SaveBitmap(const QImage& image, const QString& path) {
   Put32(head + 42, quint32(img.dotsPerMeterY()));
 
   // The folder is reached as every file is; the name itself is never followed.
-  const std::optional<Place> place = Walk(AT_FDCWD, QFile::encodeName(path), LastPart::Keep);
+  const std::optional<Place> place = Walk(QFile::encodeName(path), LastPart::Keep);
   if (!place) return false;
   const int folder = place->folder.get();
   const QByteArray& name = place->name;
@@ -137,7 +137,7 @@ bool SaveBitmap(const QImage& image, const QString& path) {
 QImage LoadBitmap(const QString& path) {
   // A regular file only, checked before it is opened, never through a link, and never
   // waiting.
-  const std::optional<Place> place = Walk(AT_FDCWD, QFile::encodeName(path), LastPart::Keep);
+  const std::optional<Place> place = Walk(QFile::encodeName(path), LastPart::Keep);
   struct stat st {};
   if (!place || ::fstatat(place->folder.get(), place->name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
       !S_ISREG(st.st_mode))
