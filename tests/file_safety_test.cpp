@@ -2000,8 +2000,12 @@ TEST(Ownership, ASaveThatCannotKeepTheGroupOrOwnerIsRefused) {
 // where, judged on the list, nobody's access changes: the writer becomes the owner and
 // gets the owner's entry, the list carried whole, so the old owner must get through the
 // list (its own entry, else the group entries it belongs to, under the mask) what its
-// owner bits gave it, and the writer must have had that already. The mode bits alone
-// would mislead: with a list, the group's bits are the mask.
+// owner bits gave it, and the writer must have had that already, no less and no more.
+// As the system checks a request, one group entry must grant it whole (entries are not
+// pooled), and the others' entry is not under the mask. The mode bits alone would
+// mislead: with a list, the group's bits are the mask. A file without an extended list
+// is judged by its mode (the owner in the file's group), and a list that cannot be read
+// refuses the save.
 TEST(AccessLists, ANonOwnersSaveKeepsTheOwnersAccessUnderTheList) {
   if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can run a save as another user";
   const std::optional<Owner> named = NamedUser();
@@ -2010,21 +2014,44 @@ TEST(AccessLists, ANonOwnersSaveKeepsTheOwnersAccessUnderTheList) {
   const QByteArray writerEntry = "u:" + QByteArray::number(kWriter);
   const QByteArray ownerEntry = "u:" + QByteArray::number(named->uid);
   const QByteArray ownersGroup = "g:" + QByteArray::number(named->gid);
+  // The writer's: kWritersGroup, the owner's group and this one, which the owner is not in.
+  const gid_t writersThird = 4545;
+  const QByteArray writersThirdEntry = "g:" + QByteArray::number(writersThird);
+  const QByteArray keptThroughTheGroup = "u::rw-," + writerEntry + ":rw-,g::rw-,m::rw-,o::---";
   struct Case {
     const char* how;
     gid_t group;  // the file's
     QByteArray acl;
     bool saved;
+    int readFails = 0;  // what reading the list fails with
   };
   const Case cases[] = {
       {"the list gives the writer write, the owner's group reads only", named->gid,
        "u::rw-," + writerEntry + ":rw-,g::r--,m::rw-,o::---", false},
-      {"the owner keeps its access through the file's group", named->gid,
-       "u::rw-," + writerEntry + ":rw-,g::rw-,m::rw-,o::---", true},
+      {"the owner keeps its access through the file's group", named->gid, keptThroughTheGroup, true},
       {"the owner keeps its access through a named group", kWritersGroup,
        "u::rw-,g::rw-," + ownersGroup + ":rw-,m::rw-,o::---", true},
       {"the owner's own entry gives it less", named->gid, "u::rw-," + ownerEntry + ":r--,g::rw-,m::rw-,o::---", false},
       {"the writer would gain execute", named->gid, "u::rwx," + writerEntry + ":rw-,g::rwx,m::rwx,o::---", false},
+      {"the owner's own entry, beyond the mask, cut to its bits", named->gid,
+       "u::rw-," + ownerEntry + ":rwx," + writerEntry + ":rw-,g::r--,m::rw-,o::---", true},
+      {"the file's group entry, beyond the mask, cut to the owner's bits", named->gid,
+       "u::rw-," + writerEntry + ":rw-,g::rwx,m::rw-,o::---", true},
+      {"a named group's entry, beyond the mask, cut to the owner's bits", kWritersGroup,
+       "u::rw-,g::rw-," + ownersGroup + ":rwx,m::rw-,o::---", true},
+      {"the owner falls to the others' entry, which the mask does not cut", kWritersGroup,
+       "u::rw-,u:4242:r--,g::rw-,m::rw-,o::rwx", false},
+      {"the writer in two group entries, the first read-only", kWritersGroup,
+       "u::rw-,g::r--," + ownersGroup + ":rw-,m::rw-,o::---", true},
+      {"owner and writer both rwx", named->gid, "u::rwx," + writerEntry + ":rwx,g::rwx,m::rwx,o::---", true},
+      {"the writer's group entries each give two of rwx, none all three", kWritersGroup,
+       "u::rwx," + ownerEntry + ":rwx,g::rw-," + ownersGroup + ":r-x," + writersThirdEntry + ":-wx,m::rwx,o::---",
+       false},
+      {"the writer's entry gives more than the owner's bits", named->gid,
+       "u::r--," + writerEntry + ":rw-,g::r--,m::rw-,o::---", false},
+      // A list of three entries is the mode itself.
+      {"no extended list: 0666, the owner outside the file's group", kWritersGroup, "u::rw-,g::rw-,o::rw-", false},
+      {"a list that cannot be read", named->gid, keptThroughTheGroup, false, EIO},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);
@@ -2033,13 +2060,15 @@ TEST(AccessLists, ANonOwnersSaveKeepsTheOwnersAccessUnderTheList) {
     if (!SetAcl(path, c.acl.constData()))
       GTEST_SKIP() << "no access lists on this file system: " << std::strerror(errno);
     const QString acl = Getfacl(path);
+    const QString told = c.readFails ? QString::fromLocal8Bit(std::strerror(c.readFails)) : changesAccess;
     const int status = InChild([&] {
-      if (!BecomeUser(kWriter, {named->gid})) return 2;
+      if (!BecomeUser(kWriter, {named->gid, writersThird})) return 2;
+      if (c.readFails && !test::FailSystemCalls({{__NR_getxattr, c.readFails}})) return 5;
       QString before;
-      if (MayReplace(path, &before) != c.saved || before != (c.saved ? QString() : changesAccess)) return 3;
+      if (MayReplace(path, &before) != c.saved || before != (c.saved ? QString() : told)) return 3;
       QString why;
       if (ReplaceFileContents(path, "new", &why)) return 0;
-      return why == "open: " + changesAccess ? 1 : 4;
+      return why == "open: " + told ? 1 : 4;
     });
     EXPECT_EQ(status, c.saved ? 0 : 1);
     EXPECT_EQ(dir.Read("Formdata.dat"), c.saved ? "new" : "old");
