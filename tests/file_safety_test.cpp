@@ -2098,7 +2098,9 @@ int WithUserDatabase(const test::WorkDir& dir, const QByteArray& passwd, const Q
 
 // The owner of a team's file is most often in the team's group as a supplementary
 // member, listed in the group database: that counts as membership, for the owner's
-// bits as for the group entries of an access list.
+// bits as for the group entries of an access list. An owner in two groups of the list
+// keeps a request only where one of their entries grants it whole, as the system
+// checks it: two entries that each grant half are not pooled.
 TEST(Ownership, AnOwnerInTheGroupOnlyAsASupplementaryMemberIsInIt) {
   if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can run a save as another user";
   constexpr uid_t kTeamOwner = 4646;
@@ -2111,20 +2113,26 @@ TEST(Ownership, AnOwnerInTheGroupOnlyAsASupplementaryMemberIsInIt) {
     gid_t group;  // the file's
     const char* acl;  // none: the mode alone
     bool listed;  // the owner listed as a member of the team
+    bool saved;
+    bool inWriters = false;  // the owner listed as a member of the writers' group too
   };
   const Case cases[] = {
-      {"0660 in the team's group", kTeam, nullptr, true},
-      {"0660 in the team's group, the owner not a member", kTeam, nullptr, false},
-      {"a list giving the team write", kWritersGroup, "u::rw-,g::rw-,g:5656:rw-,m::rw-,o::---", true},
+      {"0660 in the team's group", kTeam, nullptr, true, true},
+      {"0660 in the team's group, the owner not a member", kTeam, nullptr, false, false},
+      {"a list giving the team write", kWritersGroup, "u::rw-,g::rw-,g:5656:rw-,m::rw-,o::---", true, true},
       {"a list giving the team write, the owner not a member", kWritersGroup,
-       "u::rw-,g::rw-,g:5656:rw-,m::rw-,o::---", false},
+       "u::rw-,g::rw-,g:5656:rw-,m::rw-,o::---", false, false},
+      {"a list giving the owner's two groups read and write apart", kWritersGroup,
+       "u::rw-,u:4444:rw-,g::r--,g:5656:-w-,m::rw-,o::---", true, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);
     test::WorkDir dir;
     const QString path = OldSettingsFileOf(dir, {kTeamOwner, c.group, 0660});
     if (c.acl && !SetAcl(path, c.acl)) GTEST_SKIP() << "no access lists on this file system: " << std::strerror(errno);
-    const QByteArray group = "root:x:0:\nteamowner:x:4646:\nwriters:x:5555:\nteam:x:5656:" +
+    const QString acl = Getfacl(path);
+    const QByteArray group = "root:x:0:\nteamowner:x:4646:\nwriters:x:5555:" +
+                             QByteArray(c.inWriters ? "teamowner" : "") + "\nteam:x:5656:" +
                              QByteArray(c.listed ? "teamowner,writer" : "writer") + "\n";
     const int status = WithUserDatabase(dir, passwd, group, [&] {
       if (!BecomeUser(kWriter, {kTeam})) return 2;
@@ -2132,9 +2140,10 @@ TEST(Ownership, AnOwnerInTheGroupOnlyAsASupplementaryMemberIsInIt) {
       return ReplaceFileContents(path, "new", &why) ? 0 : 1;
     });
     if (status == 254) GTEST_SKIP() << "no mount namespace here";
-    EXPECT_EQ(status, c.listed ? 0 : 1);
-    EXPECT_EQ(dir.Read("Formdata.dat"), c.listed ? "new" : "old");
-    EXPECT_EQ(OwnerOf(path).uid, c.listed ? kWriter : kTeamOwner);
+    EXPECT_EQ(status, c.saved ? 0 : 1);
+    EXPECT_EQ(dir.Read("Formdata.dat"), c.saved ? "new" : "old");
+    EXPECT_EQ(OwnerOf(path).uid, c.saved ? kWriter : kTeamOwner);
+    EXPECT_EQ(Getfacl(path), acl);
   }
 }
 
