@@ -2079,6 +2079,59 @@ TEST(AccessLists, ANonOwnersSaveKeepsTheOwnersAccessUnderTheList) {
   }
 }
 
+// The list judged is the list of the file checked: a file put in its place between the
+// check and the list's read, whose list would let the save through, is not judged for
+// it. The save is refused and nothing is written, even where the file checked is back
+// in place by the time the save opens it.
+TEST(AccessLists, TheListJudgedIsTheCheckedFiles) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can run a save as another user";
+  const std::optional<Owner> named = NamedUser();
+  if (!named) GTEST_SKIP() << "no user daemon here to own the files";
+  const QByteArray writerEntry = "u:" + QByteArray::number(kWriter);
+  const QByteArray ownerEntry = "u:" + QByteArray::number(named->uid);
+  test::WorkDir dir;
+  // The owner, outside the file's group, would fall to the others' entry; in the other
+  // file its own entry keeps its access.
+  const QString path = OldSettingsFileOf(dir, {named->uid, kWritersGroup, 0600});
+  const QByteArray refusing = "u::rw-," + writerEntry + ":rw-,g::rw-,m::rw-,o::---";
+  if (!SetAcl(path, refusing.constData()))
+    GTEST_SKIP() << "no access lists on this file system: " << std::strerror(errno);
+  const QString other = dir.file("other.dat");
+  dir.Write("other.dat", "other");
+  GiveTo(other, {named->uid, kWritersGroup, 0600});
+  const QByteArray letThrough = "u::rw-," + ownerEntry + ":rw-," + writerEntry + ":rw-,g::rw-,m::rw-,o::---";
+  ASSERT_TRUE(SetAcl(other, letThrough.constData()));
+  const QString acl = Getfacl(path), otherAcl = Getfacl(other);
+  const QString changed = Refusal::Changed().Text();
+  const int status = InChild([&] {
+    if (!BecomeUser(kWriter)) return 2;
+    // Anyone may write the folder, so the writer itself may swap the two names.
+    bool swapped = false;
+    auto swap = [&] {
+      if (::renameat2(AT_FDCWD, QFile::encodeName(path).constData(), AT_FDCWD, QFile::encodeName(other).constData(),
+                      RENAME_EXCHANGE) == 0)
+        swapped = !swapped;
+    };
+    seams::beforeAccessList = swap;
+    QString why;
+    const bool may = MayReplace(path, &why);
+    if (swapped) swap();
+    if (may || why != changed) return 3;
+    seams::afterCheck = swap;  // back before the save opens the file
+    const bool saved = ReplaceFileContents(path, "new", &why);
+    if (swapped) swap();
+    if (saved) return 0;
+    return why == "open: " + changed ? 1 : 4;
+  });
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(dir.Read("Formdata.dat"), "old");
+  EXPECT_EQ(dir.Read("other.dat"), "other");
+  EXPECT_EQ(OwnerOf(path).uid, named->uid);
+  EXPECT_EQ(Getfacl(path), acl);
+  EXPECT_EQ(Getfacl(other), otherAcl);
+  EXPECT_EQ(dir.Entries(), QStringList({"Formdata.dat", "other.dat"}));
+}
+
 // Runs body in a forked child that sees this user and group database instead of the
 // machine's (its own mount namespace); -2 where no namespace can be made here.
 int WithUserDatabase(const test::WorkDir& dir, const QByteArray& passwd, const QByteArray& group,

@@ -1,5 +1,7 @@
 #include "files/file_walk.h"
 
+#include "files/seams.h"
+
 #include <QList>
 #include <algorithm>
 #include <cerrno>
@@ -208,6 +210,7 @@ enum class ListVerdict { NoList, Stays, Changes };
 // the list cannot be read.
 std::optional<ListVerdict> JudgeByAccessList(int folder, const QByteArray& name, const struct stat& st,
                                              Refusal* why) {
+  seams::BeforeAccessList();
   const UniqueFd at(::openat(folder, name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
   struct stat now {};
   if (!at || ::fstat(at.get(), &now) != 0) {
