@@ -1314,8 +1314,8 @@ TEST(SharedFolders, TheInPlaceWriteRefusesAFileWithAnotherNameThere) {
 }
 
 // In a sticky folder that others than its owner may write, anyone or its group alone,
-// a file is replaced only when it is the writer's or the folder owner's: another
-// user's file made beforehand is refused, even to the superuser.
+// a file is replaced, or written in place, only when it is the writer's or the folder
+// owner's: another user's file made beforehand is refused, even to the superuser.
 TEST(SharedFolders, AnotherUsersFileThereIsNotReplaced) {
   if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can make files of other users";
   struct Case {
@@ -1335,25 +1335,46 @@ TEST(SharedFolders, AnotherUsersFileThereIsNotReplaced) {
       {01770, kWriter, kIntruder, false},
       {01770, kWriter, kWriter, true},
   };
-  for (Saver saver : {Saver::Replace, Saver::Tool, Saver::Print}) {
+  const QString reason = "a file of another user in a shared folder";
+  const QByteArray made = "made beforehand";
+  const HolidayRecord record = HolidayRecord::FromNumbers(2024, 5, 3);
+  // Each save, and none: the in-place write.
+  for (std::optional<Saver> saver : {std::optional(Saver::Replace), std::optional(Saver::Tool),
+                                     std::optional(Saver::Print), std::optional<Saver>()}) {
     for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(SaverName(saver)) + ", folder mode " + std::to_string(c.folderMode) + " (octal " +
+      const char* way = saver ? SaverName(*saver) : ThroughName(Through::InPlace);
+      SCOPED_TRACE(std::string(way) + ", folder mode " + std::to_string(c.folderMode) + " (octal " +
                    QString::number(c.folderMode, 8).toStdString() + "), writer " + std::to_string(c.writer) +
                    ", file of " + std::to_string(c.fileOwner));
       SharedFolders f(c.writer, c.folderMode);
-      const QString file = "shared/" + FileNameFor(saver);
-      f.dir.Write(file, "made beforehand");
+      const QString file = "shared/" + (saver ? FileNameFor(*saver) : "Kyuzitsu.dat");
+      f.dir.Write(file, made);
       Own(f.dir.file(file), c.fileOwner, 0666);
       const QStringList before = Tree(f.dir.path());
 
-      const SaveResult r = SaveAs(c.writer, saver, f.dir.file(file));
-      EXPECT_EQ(r.mayReplace, c.replaced);
-      EXPECT_EQ(r.saved, c.replaced);
-      if (c.replaced) {
-        ExpectSaved(saver, f.dir.Read(file));
+      if (!saver) {
+        AsUser as(c.writer);
+        ASSERT_TRUE(as.ok());
+        CheckedFile open(f.dir.file(file), O_WRONLY);
+        EXPECT_EQ(open.ok() ? QString() : open.refusal().Text(), c.replaced ? QString() : reason);
+        bool written = true;
+        try {
+          WriteHolidayRecord(f.dir.file(file), 1, record);
+        } catch (const HolidayFileError&) {
+          written = false;
+        }
+        EXPECT_EQ(written, c.replaced);
+        EXPECT_EQ(f.dir.Read(file), c.replaced ? record.bytes + made.mid(8) : made);
       } else {
-        ExpectToldNotSaved(saver, r, f.dir.file(file), "a file of another user in a shared folder");
-        EXPECT_EQ(f.dir.Read(file), "made beforehand");
+        const SaveResult r = SaveAs(c.writer, *saver, f.dir.file(file));
+        EXPECT_EQ(r.mayReplace, c.replaced);
+        EXPECT_EQ(r.saved, c.replaced);
+        if (c.replaced) {
+          ExpectSaved(*saver, f.dir.Read(file));
+        } else {
+          ExpectToldNotSaved(*saver, r, f.dir.file(file), reason);
+          EXPECT_EQ(f.dir.Read(file), made);
+        }
       }
       EXPECT_EQ(OwnerOf(f.dir.file(file)).uid, c.fileOwner);
       EXPECT_EQ(Tree(f.dir.path()), before);
