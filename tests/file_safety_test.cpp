@@ -1336,8 +1336,8 @@ TEST(SharedFolders, TheInPlaceWriteRefusesAFileWithAnotherNameThere) {
 }
 
 // In a sticky folder that others than its owner may write, anyone or its group alone,
-// a file is replaced only when it is the writer's or the folder owner's: another
-// user's file made beforehand is refused, even to the superuser.
+// a file is replaced, or written in place, only when it is the writer's or the folder
+// owner's: another user's file made beforehand is refused, even to the superuser.
 TEST(SharedFolders, AnotherUsersFileThereIsNotReplaced) {
   if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can make files of other users";
   struct Case {
@@ -1357,25 +1357,46 @@ TEST(SharedFolders, AnotherUsersFileThereIsNotReplaced) {
       {01770, kWriter, kIntruder, false},
       {01770, kWriter, kWriter, true},
   };
-  for (Saver saver : {Saver::Replace, Saver::Tool, Saver::Print}) {
+  const QString reason = "a file of another user in a shared folder";
+  const QByteArray made = "made beforehand";
+  const HolidayRecord record = HolidayRecord::FromNumbers(2024, 5, 3);
+  // Each save, and none: the in-place write.
+  for (std::optional<Saver> saver : {std::optional(Saver::Replace), std::optional(Saver::Tool),
+                                     std::optional(Saver::Print), std::optional<Saver>()}) {
     for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(SaverName(saver)) + ", folder mode " + std::to_string(c.folderMode) + " (octal " +
+      const char* way = saver ? SaverName(*saver) : ThroughName(Through::InPlace);
+      SCOPED_TRACE(std::string(way) + ", folder mode " + std::to_string(c.folderMode) + " (octal " +
                    QString::number(c.folderMode, 8).toStdString() + "), writer " + std::to_string(c.writer) +
                    ", file of " + std::to_string(c.fileOwner));
       SharedFolders f(c.writer, c.folderMode);
-      const QString file = "shared/" + FileNameFor(saver);
-      f.dir.Write(file, "made beforehand");
+      const QString file = "shared/" + (saver ? FileNameFor(*saver) : "Kyuzitsu.dat");
+      f.dir.Write(file, made);
       Own(f.dir.file(file), c.fileOwner, 0666);
       const QStringList before = Tree(f.dir.path());
 
-      const SaveResult r = SaveAs(c.writer, saver, f.dir.file(file));
-      EXPECT_EQ(r.mayReplace, c.replaced);
-      EXPECT_EQ(r.saved, c.replaced);
-      if (c.replaced) {
-        ExpectSaved(saver, f.dir.Read(file));
+      if (!saver) {
+        AsUser as(c.writer);
+        ASSERT_TRUE(as.ok());
+        CheckedFile open(f.dir.file(file), O_WRONLY);
+        EXPECT_EQ(open.ok() ? QString() : open.refusal().Text(), c.replaced ? QString() : reason);
+        bool written = true;
+        try {
+          WriteHolidayRecord(f.dir.file(file), 1, record);
+        } catch (const HolidayFileError&) {
+          written = false;
+        }
+        EXPECT_EQ(written, c.replaced);
+        EXPECT_EQ(f.dir.Read(file), c.replaced ? record.bytes + made.mid(8) : made);
       } else {
-        ExpectToldNotSaved(saver, r, f.dir.file(file), "a file of another user in a shared folder");
-        EXPECT_EQ(f.dir.Read(file), "made beforehand");
+        const SaveResult r = SaveAs(c.writer, *saver, f.dir.file(file));
+        EXPECT_EQ(r.mayReplace, c.replaced);
+        EXPECT_EQ(r.saved, c.replaced);
+        if (c.replaced) {
+          ExpectSaved(*saver, f.dir.Read(file));
+        } else {
+          ExpectToldNotSaved(*saver, r, f.dir.file(file), reason);
+          EXPECT_EQ(f.dir.Read(file), made);
+        }
       }
       EXPECT_EQ(OwnerOf(f.dir.file(file)).uid, c.fileOwner);
       EXPECT_EQ(Tree(f.dir.path()), before);
@@ -2177,8 +2198,12 @@ TEST(Ownership, ASaveThatCannotKeepTheGroupOrOwnerIsRefused) {
 // where, judged on the list, nobody's access changes: the writer becomes the owner and
 // gets the owner's entry, the list carried whole, so the old owner must get through the
 // list (its own entry, else the group entries it belongs to, under the mask) what its
-// owner bits gave it, and the writer must have had that already. The mode bits alone
-// would mislead: with a list, the group's bits are the mask.
+// owner bits gave it, and the writer must have had that already, no less and no more.
+// As the system checks a request, one group entry must grant it whole (entries are not
+// pooled), and the others' entry is not under the mask. The mode bits alone would
+// mislead: with a list, the group's bits are the mask. A file without an extended list
+// is judged by its mode (the owner in the file's group), and a list that cannot be read
+// refuses the save.
 TEST(AccessLists, ANonOwnersSaveKeepsTheOwnersAccessUnderTheList) {
   if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can run a save as another user";
   const std::optional<Owner> named = NamedUser();
@@ -2187,21 +2212,44 @@ TEST(AccessLists, ANonOwnersSaveKeepsTheOwnersAccessUnderTheList) {
   const QByteArray writerEntry = "u:" + QByteArray::number(kWriter);
   const QByteArray ownerEntry = "u:" + QByteArray::number(named->uid);
   const QByteArray ownersGroup = "g:" + QByteArray::number(named->gid);
+  // The writer's: kWritersGroup, the owner's group and this one, which the owner is not in.
+  const gid_t writersThird = 4545;
+  const QByteArray writersThirdEntry = "g:" + QByteArray::number(writersThird);
+  const QByteArray keptThroughTheGroup = "u::rw-," + writerEntry + ":rw-,g::rw-,m::rw-,o::---";
   struct Case {
     const char* how;
     gid_t group;  // the file's
     QByteArray acl;
     bool saved;
+    int readFails = 0;  // what reading the list fails with
   };
   const Case cases[] = {
       {"the list gives the writer write, the owner's group reads only", named->gid,
        "u::rw-," + writerEntry + ":rw-,g::r--,m::rw-,o::---", false},
-      {"the owner keeps its access through the file's group", named->gid,
-       "u::rw-," + writerEntry + ":rw-,g::rw-,m::rw-,o::---", true},
+      {"the owner keeps its access through the file's group", named->gid, keptThroughTheGroup, true},
       {"the owner keeps its access through a named group", kWritersGroup,
        "u::rw-,g::rw-," + ownersGroup + ":rw-,m::rw-,o::---", true},
       {"the owner's own entry gives it less", named->gid, "u::rw-," + ownerEntry + ":r--,g::rw-,m::rw-,o::---", false},
       {"the writer would gain execute", named->gid, "u::rwx," + writerEntry + ":rw-,g::rwx,m::rwx,o::---", false},
+      {"the owner's own entry, beyond the mask, cut to its bits", named->gid,
+       "u::rw-," + ownerEntry + ":rwx," + writerEntry + ":rw-,g::r--,m::rw-,o::---", true},
+      {"the file's group entry, beyond the mask, cut to the owner's bits", named->gid,
+       "u::rw-," + writerEntry + ":rw-,g::rwx,m::rw-,o::---", true},
+      {"a named group's entry, beyond the mask, cut to the owner's bits", kWritersGroup,
+       "u::rw-,g::rw-," + ownersGroup + ":rwx,m::rw-,o::---", true},
+      {"the owner falls to the others' entry, which the mask does not cut", kWritersGroup,
+       "u::rw-,u:4242:r--,g::rw-,m::rw-,o::rwx", false},
+      {"the writer in two group entries, the first read-only", kWritersGroup,
+       "u::rw-,g::r--," + ownersGroup + ":rw-,m::rw-,o::---", true},
+      {"owner and writer both rwx", named->gid, "u::rwx," + writerEntry + ":rwx,g::rwx,m::rwx,o::---", true},
+      {"the writer's group entries each give two of rwx, none all three", kWritersGroup,
+       "u::rwx," + ownerEntry + ":rwx,g::rw-," + ownersGroup + ":r-x," + writersThirdEntry + ":-wx,m::rwx,o::---",
+       false},
+      {"the writer's entry gives more than the owner's bits", named->gid,
+       "u::r--," + writerEntry + ":rw-,g::r--,m::rw-,o::---", false},
+      // A list of three entries is the mode itself.
+      {"no extended list: 0666, the owner outside the file's group", kWritersGroup, "u::rw-,g::rw-,o::rw-", false},
+      {"a list that cannot be read", named->gid, keptThroughTheGroup, false, EIO},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);
@@ -2210,13 +2258,15 @@ TEST(AccessLists, ANonOwnersSaveKeepsTheOwnersAccessUnderTheList) {
     if (!SetAcl(path, c.acl.constData()))
       GTEST_SKIP() << "no access lists on this file system: " << std::strerror(errno);
     const QString acl = Getfacl(path);
+    const QString told = c.readFails ? QString::fromLocal8Bit(std::strerror(c.readFails)) : changesAccess;
     const int status = InChild([&] {
-      if (!BecomeUser(kWriter, {named->gid})) return 2;
+      if (!BecomeUser(kWriter, {named->gid, writersThird})) return 2;
+      if (c.readFails && !test::FailSystemCalls({{__NR_getxattr, c.readFails}})) return 5;
       QString before;
-      if (MayReplace(path, &before) != c.saved || before != (c.saved ? QString() : changesAccess)) return 3;
+      if (MayReplace(path, &before) != c.saved || before != (c.saved ? QString() : told)) return 3;
       QString why;
       if (ReplaceFileContents(path, "new", &why)) return 0;
-      return why == "open: " + changesAccess ? 1 : 4;
+      return why == "open: " + told ? 1 : 4;
     });
     EXPECT_EQ(status, c.saved ? 0 : 1);
     EXPECT_EQ(dir.Read("Formdata.dat"), c.saved ? "new" : "old");
@@ -2225,6 +2275,59 @@ TEST(AccessLists, ANonOwnersSaveKeepsTheOwnersAccessUnderTheList) {
     EXPECT_EQ(Getfacl(path), acl);  // carried whole: other users' entries stay
     EXPECT_EQ(dir.Entries(), QStringList({"Formdata.dat"}));
   }
+}
+
+// The list judged is the list of the file checked: a file put in its place between the
+// check and the list's read, whose list would let the save through, is not judged for
+// it. The save is refused and nothing is written, even where the file checked is back
+// in place by the time the save opens it.
+TEST(AccessLists, TheListJudgedIsTheCheckedFiles) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can run a save as another user";
+  const std::optional<Owner> named = NamedUser();
+  if (!named) GTEST_SKIP() << "no user daemon here to own the files";
+  const QByteArray writerEntry = "u:" + QByteArray::number(kWriter);
+  const QByteArray ownerEntry = "u:" + QByteArray::number(named->uid);
+  test::WorkDir dir;
+  // The owner, outside the file's group, would fall to the others' entry; in the other
+  // file its own entry keeps its access.
+  const QString path = OldSettingsFileOf(dir, {named->uid, kWritersGroup, 0600});
+  const QByteArray refusing = "u::rw-," + writerEntry + ":rw-,g::rw-,m::rw-,o::---";
+  if (!SetAcl(path, refusing.constData()))
+    GTEST_SKIP() << "no access lists on this file system: " << std::strerror(errno);
+  const QString other = dir.file("other.dat");
+  dir.Write("other.dat", "other");
+  GiveTo(other, {named->uid, kWritersGroup, 0600});
+  const QByteArray letThrough = "u::rw-," + ownerEntry + ":rw-," + writerEntry + ":rw-,g::rw-,m::rw-,o::---";
+  ASSERT_TRUE(SetAcl(other, letThrough.constData()));
+  const QString acl = Getfacl(path), otherAcl = Getfacl(other);
+  const QString changed = Refusal::Changed().Text();
+  const int status = InChild([&] {
+    if (!BecomeUser(kWriter)) return 2;
+    // Anyone may write the folder, so the writer itself may swap the two names.
+    bool swapped = false;
+    auto swap = [&] {
+      if (::renameat2(AT_FDCWD, QFile::encodeName(path).constData(), AT_FDCWD, QFile::encodeName(other).constData(),
+                      RENAME_EXCHANGE) == 0)
+        swapped = !swapped;
+    };
+    seams::beforeAccessList = swap;
+    QString why;
+    const bool may = MayReplace(path, &why);
+    if (swapped) swap();
+    if (may || why != changed) return 3;
+    seams::afterCheck = swap;  // back before the save opens the file
+    const bool saved = ReplaceFileContents(path, "new", &why);
+    if (swapped) swap();
+    if (saved) return 0;
+    return why == "open: " + changed ? 1 : 4;
+  });
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(dir.Read("Formdata.dat"), "old");
+  EXPECT_EQ(dir.Read("other.dat"), "other");
+  EXPECT_EQ(OwnerOf(path).uid, named->uid);
+  EXPECT_EQ(Getfacl(path), acl);
+  EXPECT_EQ(Getfacl(other), otherAcl);
+  EXPECT_EQ(dir.Entries(), QStringList({"Formdata.dat", "other.dat"}));
 }
 
 // Runs body in a forked child that sees this user and group database instead of the
@@ -2246,7 +2349,9 @@ int WithUserDatabase(const test::WorkDir& dir, const QByteArray& passwd, const Q
 
 // The owner of a team's file is most often in the team's group as a supplementary
 // member, listed in the group database: that counts as membership, for the owner's
-// bits as for the group entries of an access list.
+// bits as for the group entries of an access list. An owner in two groups of the list
+// keeps a request only where one of their entries grants it whole, as the system
+// checks it: two entries that each grant half are not pooled.
 TEST(Ownership, AnOwnerInTheGroupOnlyAsASupplementaryMemberIsInIt) {
   if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can run a save as another user";
   constexpr uid_t kTeamOwner = 4646;
@@ -2259,20 +2364,26 @@ TEST(Ownership, AnOwnerInTheGroupOnlyAsASupplementaryMemberIsInIt) {
     gid_t group;  // the file's
     const char* acl;  // none: the mode alone
     bool listed;  // the owner listed as a member of the team
+    bool saved;
+    bool inWriters = false;  // the owner listed as a member of the writers' group too
   };
   const Case cases[] = {
-      {"0660 in the team's group", kTeam, nullptr, true},
-      {"0660 in the team's group, the owner not a member", kTeam, nullptr, false},
-      {"a list giving the team write", kWritersGroup, "u::rw-,g::rw-,g:5656:rw-,m::rw-,o::---", true},
+      {"0660 in the team's group", kTeam, nullptr, true, true},
+      {"0660 in the team's group, the owner not a member", kTeam, nullptr, false, false},
+      {"a list giving the team write", kWritersGroup, "u::rw-,g::rw-,g:5656:rw-,m::rw-,o::---", true, true},
       {"a list giving the team write, the owner not a member", kWritersGroup,
-       "u::rw-,g::rw-,g:5656:rw-,m::rw-,o::---", false},
+       "u::rw-,g::rw-,g:5656:rw-,m::rw-,o::---", false, false},
+      {"a list giving the owner's two groups read and write apart", kWritersGroup,
+       "u::rw-,u:4444:rw-,g::r--,g:5656:-w-,m::rw-,o::---", true, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);
     test::WorkDir dir;
     const QString path = OldSettingsFileOf(dir, {kTeamOwner, c.group, 0660});
     if (c.acl && !SetAcl(path, c.acl)) GTEST_SKIP() << "no access lists on this file system: " << std::strerror(errno);
-    const QByteArray group = "root:x:0:\nteamowner:x:4646:\nwriters:x:5555:\nteam:x:5656:" +
+    const QString acl = Getfacl(path);
+    const QByteArray group = "root:x:0:\nteamowner:x:4646:\nwriters:x:5555:" +
+                             QByteArray(c.inWriters ? "teamowner" : "") + "\nteam:x:5656:" +
                              QByteArray(c.listed ? "teamowner,writer" : "writer") + "\n";
     const int status = WithUserDatabase(dir, passwd, group, [&] {
       if (!BecomeUser(kWriter, {kTeam})) return 2;
@@ -2280,9 +2391,10 @@ TEST(Ownership, AnOwnerInTheGroupOnlyAsASupplementaryMemberIsInIt) {
       return ReplaceFileContents(path, "new", &why) ? 0 : 1;
     });
     if (status == 254) GTEST_SKIP() << "no mount namespace here";
-    EXPECT_EQ(status, c.listed ? 0 : 1);
-    EXPECT_EQ(dir.Read("Formdata.dat"), c.listed ? "new" : "old");
-    EXPECT_EQ(OwnerOf(path).uid, c.listed ? kWriter : kTeamOwner);
+    EXPECT_EQ(status, c.saved ? 0 : 1);
+    EXPECT_EQ(dir.Read("Formdata.dat"), c.saved ? "new" : "old");
+    EXPECT_EQ(OwnerOf(path).uid, c.saved ? kWriter : kTeamOwner);
+    EXPECT_EQ(Getfacl(path), acl);
   }
 }
 

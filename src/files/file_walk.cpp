@@ -248,6 +248,7 @@ enum class ListVerdict { NoList, Stays, Changes };
 // the list cannot be read.
 std::optional<ListVerdict> JudgeByAccessList(int folder, const QByteArray& name, const struct stat& st,
                                              Refusal* why) {
+  seams::BeforeAccessList();
   const UniqueFd at(::openat(folder, name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
   struct stat now {};
   if (!at || ::fstat(at.get(), &now) != 0) {

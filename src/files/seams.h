@@ -22,6 +22,14 @@ inline void AfterCheck() {
   if (afterCheck) afterCheck();
 }
 
+// Runs after a save checked a file of another user and before it opens that file to
+// read its access list.
+inline std::function<void()> beforeAccessList;
+
+inline void BeforeAccessList() {
+  if (beforeAccessList) beforeAccessList();
+}
+
 // Runs after a save's temporary file was made and before it is locked.
 inline std::function<void()> afterTempMade;
 
