@@ -306,12 +306,9 @@ TEST(PrintDialogFile, ANewNameInAFolderTheUserMayNotWriteIsRefused) {
   DialogRun run;
   {
     const uid_t me = ::geteuid(), as = me == 0 ? 4444 : me;
-    // Qt's runtime folder for that user, in the working folder rather than beside it.
-    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("runtime")));
-    const QByteArray runtime = QFile::encodeName(dir.file("runtime"));
-    ASSERT_EQ(::chown(runtime.constData(), as, gid_t(-1)), 0);
-    ASSERT_EQ(::chmod(runtime.constData(), 0700), 0);
-    const EnvAt runtimeAt("XDG_RUNTIME_DIR", dir.file("runtime"));
+    test::RuntimeFolder runtime(as);
+    ASSERT_TRUE(runtime.ok());
+    const EnvAt runtimeAt("XDG_RUNTIME_DIR", runtime.path());
     ASSERT_EQ(::seteuid(as), 0);
     test::Watchdog dog(30, "the print dialog's check of a name in a closed folder");
     run = RunPrintDialog(dialogs, p.printer, {Print(file), Cancel()});
