@@ -25,6 +25,7 @@
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -208,7 +209,7 @@ void MakeFifo(const QString& path) { ASSERT_EQ(::mkfifo(QFile::encodeName(path).
 // A refusal told from within the print dialog: this text, under the dialog's title, as a
 // warning with OK alone.
 void ExpectRefusal(const ScriptedDialogs::Shown& box, const DialogRun& run, const QString& text) {
-  EXPECT_EQ(box.text, text);
+  EXPECT_EQ(box.text.toStdString(), text.toStdString());
   EXPECT_EQ(box.title, run.title);
   EXPECT_FALSE(box.title.isEmpty());
   EXPECT_EQ(box.buttons, MsgButtons::Ok);
@@ -292,34 +293,62 @@ TEST(PrintDialogFile, AnotherUsersLinkInASharedFolderIsRefusedAndLeftAlone) {
   }
 }
 
-// A new name in a folder where the user may not make files is refused in the dialog, as
-// the print would refuse it, and nothing is made there. The superuser, whom no mode
-// stops, takes on another user's ids for it.
-TEST(PrintDialogFile, ANewNameInAFolderTheUserMayNotWriteIsRefused) {
-  test::WorkDir dir;
-  ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
-  ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("closed")));
-  ASSERT_EQ(::chmod(QFile::encodeName(dir.file("closed")).constData(), 0555), 0);
-  const QString file = dir.file("closed/calendar.pdf");
-  FilePrinter p(dir.file("last.pdf"));
-  AnsweredDialogs dialogs;
-  DialogRun run;
-  {
+// A name in a folder where the user may not make files is refused in the dialog, as the
+// print would refuse it, before anything else: a new name, and an existing file the user
+// may write, about which no question is asked. Nothing is made there, and the file is
+// neither opened nor changed. The superuser, whom no mode stops, takes on another
+// user's ids for it.
+TEST(PrintDialogFile, ANameInAFolderTheUserMayNotWriteIsRefused) {
+  for (const bool exists : {false, true}) {
+    SCOPED_TRACE(exists ? "an existing file the user may write" : "a new name");
+    test::WorkDir dir;
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("closed")));
     const uid_t me = ::geteuid(), as = me == 0 ? 4444 : me;
-    test::RuntimeFolder runtime(as);
-    ASSERT_TRUE(runtime.ok());
-    const EnvAt runtimeAt("XDG_RUNTIME_DIR", runtime.path());
-    ASSERT_EQ(::seteuid(as), 0);
-    test::Watchdog dog(30, "the print dialog's check of a name in a closed folder");
-    run = RunPrintDialog(dialogs, p.printer, {Print(file), Cancel()});
-    ASSERT_EQ(::seteuid(me), 0);
+    const QString file = dir.file("closed/calendar.pdf");
+    const QByteArray at = QFile::encodeName(file);
+    struct stat before {};
+    if (exists) {
+      dir.Write(QStringLiteral("closed/calendar.pdf"), "%PDF old");
+      ASSERT_EQ(::chown(at.constData(), as, gid_t(-1)), 0);
+      ASSERT_EQ(::chmod(at.constData(), 0644), 0);
+      ASSERT_EQ(::stat(at.constData(), &before), 0);
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.file("closed")).constData(), 0555), 0);
+    std::optional<test::OpenWatch> watch;
+    if (exists) watch.emplace(file);
+    FolderWatch closed(dir.file("closed"));
+    ASSERT_TRUE(closed.ok() && (!watch || watch->ok()));
+
+    FilePrinter p(dir.file("last.pdf"));
+    AnsweredDialogs dialogs;
+    DialogRun run;
+    {
+      test::RuntimeFolder runtime(as);
+      ASSERT_TRUE(runtime.ok());
+      const EnvAt runtimeAt("XDG_RUNTIME_DIR", runtime.path());
+      ASSERT_EQ(::seteuid(as), 0);
+      test::Watchdog dog(30, "the print dialog's check of a name in a closed folder");
+      run = RunPrintDialog(dialogs, p.printer, {Print(file), Cancel()});
+      ASSERT_EQ(::seteuid(me), 0);
+    }
+    EXPECT_FALSE(run.accepted);
+    EXPECT_EQ(run.steps, 2);
+    EXPECT_EQ(p.printer.outputFileName().toStdString(), dir.file("last.pdf").toStdString());
+    EXPECT_TRUE(run.qtBoxes.isEmpty()) << run.qtBoxes.join(u'|').toStdString();
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    ExpectRefusal(dialogs.shown[0], run, WriteReason(file, QString::fromLocal8Bit(std::strerror(EACCES))));
+    EXPECT_FALSE(closed.Changed());
+    EXPECT_EQ(QDir(dir.file("closed")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              exists ? QStringList({"calendar.pdf"}) : QStringList());
+    if (!exists) continue;
+    EXPECT_FALSE(watch->Opened());
+    EXPECT_EQ(dir.Read(QStringLiteral("closed/calendar.pdf")), "%PDF old");
+    struct stat after {};
+    ASSERT_EQ(::stat(at.constData(), &after), 0);
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
   }
-  EXPECT_FALSE(run.accepted);
-  EXPECT_EQ(run.steps, 2);
-  EXPECT_TRUE(run.qtBoxes.isEmpty()) << run.qtBoxes.join(u'|').toStdString();
-  ASSERT_EQ(dialogs.shown.size(), 1u);
-  ExpectRefusal(dialogs.shown[0], run, WriteReason(file, QString::fromLocal8Bit(std::strerror(EACCES))));
-  EXPECT_TRUE(QDir(dir.file("closed")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
 }
 
 // An existing file, named or reached through the user's own link, is written over only
