@@ -38,11 +38,13 @@ namespace tk {
 namespace {
 
 // The real dialogs; the boxes asked for from within the print dialog are answered from
-// a list (empty: the default button) and logged.
+// a list (empty: the default button) and logged. rebuild, where set, changes the print
+// dialog once it is made.
 class AnsweredDialogs : public QtDialogs {
  public:
   std::deque<MsgResult> answers;
   std::vector<ScriptedDialogs::Shown> shown;
+  std::function<void(QPrintDialog&)> rebuild;
 
   MsgResult Message(const QString& title, const QString& text, MsgButtons buttons, MsgIcon icon,
                     MsgResult defaultButton) override {
@@ -51,6 +53,11 @@ class AnsweredDialogs : public QtDialogs {
     const MsgResult r = answers.front();
     answers.pop_front();
     return r;
+  }
+
+ protected:
+  void PrintDialogMade(QPrintDialog& dialog) override {
+    if (rebuild) rebuild(dialog);
   }
 };
 
@@ -494,6 +501,59 @@ TEST(PrintDialogFile, RelativeNameIsCheckedUnderTheHomeFolder) {
     } else {
       ExpectRefusal(dialogs.shown[0], run, QString::fromUtf8(c.told));
     }
+  }
+}
+
+// Where the dialog is not built as the takeover of its Print button expects, no file is
+// offered: the PDF file is no destination.
+TEST(PrintDialogFile, NoFileIsOfferedWhereThePrintButtonCannotBeTakenOver) {
+  struct Case {
+    const char* what;
+    std::function<void(QPrintDialog&)> rebuild;
+  };
+  const Case cases[] = {
+      {"no name box of that name",
+       [](QPrintDialog& dialog) {
+         if (auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("filename")))
+           name->setObjectName(QStringLiteral("renamed"));
+       }},
+      {"no Print button",
+       [](QPrintDialog& dialog) {
+         if (QPushButton* print = Buttons(dialog) ? Buttons(dialog)->button(QDialogButtonBox::Ok) : nullptr) {
+           Buttons(dialog)->removeButton(print);
+           delete print;
+         }
+       }},
+      {"no handler of Qt's on the Print button",
+       [](QPrintDialog& dialog) {
+         if (Buttons(dialog)) QObject::disconnect(Buttons(dialog), &QDialogButtonBox::accepted, &dialog, nullptr);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::WorkDir dir;
+    FilePrinter p(dir.file("last.pdf"));
+    AnsweredDialogs dialogs;
+    dialogs.rebuild = c.rebuild;
+    bool toFile = true;
+    QStringList destinations;
+    const Step look = [&](QPrintDialog& dialog) -> QAbstractButton* {
+      toFile = dialog.testOption(QAbstractPrintDialog::PrintToFile);
+      if (auto* printers = dialog.findChild<QComboBox*>(QStringLiteral("printers")))
+        for (int i = 0; i < printers->count(); ++i) destinations << printers->itemText(i);
+      return Cancel()(dialog);
+    };
+    DialogRun run;
+    {
+      test::Watchdog dog(30, "the print dialog that offers no file");
+      run = RunPrintDialog(dialogs, p.printer, {look});
+    }
+    EXPECT_EQ(run.steps, 1);
+    EXPECT_FALSE(toFile);
+    EXPECT_FALSE(destinations.contains(QPrintDialog::tr("Print to File (PDF)")))
+        << destinations.join(u'|').toStdString();
+    EXPECT_FALSE(run.accepted);
+    EXPECT_TRUE(dialogs.shown.empty());
   }
 }
 
