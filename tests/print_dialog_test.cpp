@@ -19,6 +19,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 #include <QTranslator>
 #include <cerrno>
@@ -137,6 +138,27 @@ Step Print(const QString& name) {
 Step Cancel() {
   return [](QPrintDialog& dialog) -> QAbstractButton* {
     return Buttons(dialog) ? Buttons(dialog)->button(QDialogButtonBox::Cancel) : nullptr;
+  };
+}
+
+// Takes step, then asks for these pages alone, or for every page where pages is null.
+// For a file Qt disables the box of pages, yet checks what it holds: the pages are
+// those a user chose for a printer before choosing the file.
+Step WithPages(const QString& pages, Step step) {
+  return [pages, step](QPrintDialog& dialog) -> QAbstractButton* {
+    QAbstractButton* button = step(dialog);
+    auto* every = dialog.findChild<QRadioButton*>(QStringLiteral("printAll"));
+    auto* some = dialog.findChild<QRadioButton*>(QStringLiteral("pagesRadioButton"));
+    auto* text = dialog.findChild<QLineEdit*>(QStringLiteral("pagesLineEdit"));
+    EXPECT_TRUE(every && some && text);
+    if (!every || !some || !text) return nullptr;
+    if (pages.isNull()) {
+      every->setChecked(true);
+    } else {
+      some->setChecked(true);
+      text->setText(pages);
+    }
+    return button;
   };
 }
 
@@ -502,6 +524,45 @@ TEST(PrintDialogFile, RelativeNameIsCheckedUnderTheHomeFolder) {
       ExpectRefusal(dialogs.shown[0], run, QString::fromUtf8(c.told));
     }
   }
+}
+
+// A print that Qt's own check refuses once the file layer took the name (a range of
+// pages that runs backwards) leaves the dialog open with Qt's box and the name box
+// enabled again: the next name is checked by the file layer as the first was, a FIFO
+// refused without being opened, and a name it may write is then taken.
+TEST(PrintDialogFile, AfterQtsOwnRefusalTheNextNameIsCheckedByTheFileLayer) {
+  test::WorkDir dir;
+  const QString fifo = dir.file("fifo.pdf"), good = dir.file("good.pdf");
+  MakeFifo(fifo);
+  test::OpenWatch watch(fifo);
+  FolderWatch folder(dir.path());
+  ASSERT_TRUE(watch.ok() && folder.ok());
+  FilePrinter p(dir.file("last.pdf"));
+  AnsweredDialogs dialogs;
+  bool nameBoxEnabled = false;
+  const Step fifoAfterQt = [&](QPrintDialog& dialog) {
+    auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
+    nameBoxEnabled = name && name->isEnabled();
+    return WithPages(QString(), Print(fifo))(dialog);
+  };
+  DialogRun run;
+  {
+    test::Watchdog dog(30, "the print dialog after Qt's own check");
+    run = RunPrintDialog(dialogs, p.printer,
+                         {WithPages(QStringLiteral("5-2"), Print(good)), fifoAfterQt, Print(good)});
+  }
+  EXPECT_FALSE(watch.Opened());
+  EXPECT_FALSE(folder.Changed());  // the print makes good.pdf
+  EXPECT_EQ(run.qtBoxes, QStringList({QPrintDialog::tr("%1 does not follow the correct syntax. Please use ',' to "
+                                                       "separate ranges and pages, '-' to define ranges and make "
+                                                       "sure ranges do not intersect with each other.")
+                                          .arg(QStringLiteral("5-2"))}));
+  EXPECT_TRUE(nameBoxEnabled);
+  EXPECT_EQ(run.steps, 3);
+  EXPECT_TRUE(run.accepted);
+  EXPECT_EQ(p.printer.outputFileName().toStdString(), good.toStdString());
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  ExpectRefusal(dialogs.shown[0], run, QStringLiteral("fifo.pdf に書き込めませんでした(not a regular file)"));
 }
 
 // Where the dialog is not built as the takeover of its Print button expects, no file is
