@@ -193,19 +193,32 @@ bool BecomeUser(uid_t uid, std::vector<gid_t> groups = {}) {
   return ::setgroups(groups.size(), groups.data()) == 0 && ::setgid(kWritersGroup) == 0 && ::setuid(uid) == 0;
 }
 
-// The maintenance tool writing into dir (its default, the current folder, when empty),
-// run as a user (0: as the tests run).
-ToolRun RunSaizitsuTool(const QString& dir, uid_t uid = 0) {
+// Runs one of the program's tools as a user (0: as the tests run), ignoring SIGXFSZ as a
+// cramped run must. Another user's run has a runtime folder of its own in the working
+// folder.
+ToolRun RunToolAs(const QString& program, const QStringList& args, uid_t uid) {
   QProcess tool;
+  std::optional<test::RuntimeFolder> runtime;
+  if (uid != 0) {
+    runtime.emplace(uid);
+    EXPECT_TRUE(runtime->ok());
+    tool.setProcessEnvironment(runtime->Environment());
+  }
   tool.setChildProcessModifier([uid] {
     std::signal(SIGXFSZ, SIG_IGN);
     if (!BecomeUser(uid)) ::_exit(3);
   });
-  QStringList args{QStringLiteral("--quiet")};
-  if (!dir.isEmpty()) args << dir;
-  tool.start(QStringLiteral(TEKARIMO_SAIZITSU_TOOL), args);
+  tool.start(program, args);
   tool.waitForFinished(60000);
   return {tool.exitCode(), tool.exitStatus(), tool.readAllStandardOutput(), tool.readAllStandardError()};
+}
+
+// The maintenance tool writing into dir (its default, the current folder, when empty),
+// run as a user (0: as the tests run).
+ToolRun RunSaizitsuTool(const QString& dir, uid_t uid = 0) {
+  QStringList args{QStringLiteral("--quiet")};
+  if (!dir.isEmpty()) args << dir;
+  return RunToolAs(QStringLiteral(TEKARIMO_SAIZITSU_TOOL), args, uid);
 }
 
 TEST(DiskFull, MaintenanceToolFailsLoudlyAndKeepsTheFile) {
@@ -1421,13 +1434,7 @@ TEST(SharedFolders, TheCleanUpDoesNotFollowAnotherUsersLink) {
 
 // The guide tool writing path, run as a user (0: as the tests run).
 ToolRun RunGuideTool(const QString& path, uid_t uid) {
-  QProcess tool;
-  tool.setChildProcessModifier([uid] {
-    if (!BecomeUser(uid)) ::_exit(3);
-  });
-  tool.start(QStringLiteral(TEKARIMO_GUIDE_TOOL), {path});
-  tool.waitForFinished(60000);
-  return {tool.exitCode(), tool.exitStatus(), tool.readAllStandardOutput(), tool.readAllStandardError()};
+  return RunToolAs(QStringLiteral(TEKARIMO_GUIDE_TOOL), {path}, uid);
 }
 
 // A folder another user put in place of the writer's own, in a folder others may write

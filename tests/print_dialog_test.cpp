@@ -19,12 +19,14 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 #include <QTranslator>
 #include <cerrno>
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,11 +39,13 @@ namespace tk {
 namespace {
 
 // The real dialogs; the boxes asked for from within the print dialog are answered from
-// a list (empty: the default button) and logged.
+// a list (empty: the default button) and logged. rebuild, where set, changes the print
+// dialog once it is made.
 class AnsweredDialogs : public QtDialogs {
  public:
   std::deque<MsgResult> answers;
   std::vector<ScriptedDialogs::Shown> shown;
+  std::function<void(QPrintDialog&)> rebuild;
 
   MsgResult Message(const QString& title, const QString& text, MsgButtons buttons, MsgIcon icon,
                     MsgResult defaultButton) override {
@@ -50,6 +54,11 @@ class AnsweredDialogs : public QtDialogs {
     const MsgResult r = answers.front();
     answers.pop_front();
     return r;
+  }
+
+ protected:
+  void PrintDialogMade(QPrintDialog& dialog) override {
+    if (rebuild) rebuild(dialog);
   }
 };
 
@@ -132,6 +141,27 @@ Step Cancel() {
   };
 }
 
+// Takes step, then asks for these pages alone, or for every page where pages is null.
+// For a file Qt disables the box of pages, yet checks what it holds: the pages are
+// those a user chose for a printer before choosing the file.
+Step WithPages(const QString& pages, Step step) {
+  return [pages, step](QPrintDialog& dialog) -> QAbstractButton* {
+    QAbstractButton* button = step(dialog);
+    auto* every = dialog.findChild<QRadioButton*>(QStringLiteral("printAll"));
+    auto* some = dialog.findChild<QRadioButton*>(QStringLiteral("pagesRadioButton"));
+    auto* text = dialog.findChild<QLineEdit*>(QStringLiteral("pagesLineEdit"));
+    EXPECT_TRUE(every && some && text);
+    if (!every || !some || !text) return nullptr;
+    if (pages.isNull()) {
+      every->setChecked(true);
+    } else {
+      some->setChecked(true);
+      text->setText(pages);
+    }
+    return button;
+  };
+}
+
 // A printer as the program keeps it, its last print gone to a PDF file.
 struct FilePrinter {
   QPrinter printer{QPrinter::HighResolution};
@@ -208,7 +238,7 @@ void MakeFifo(const QString& path) { ASSERT_EQ(::mkfifo(QFile::encodeName(path).
 // A refusal told from within the print dialog: this text, under the dialog's title, as a
 // warning with OK alone.
 void ExpectRefusal(const ScriptedDialogs::Shown& box, const DialogRun& run, const QString& text) {
-  EXPECT_EQ(box.text, text);
+  EXPECT_EQ(box.text.toStdString(), text.toStdString());
   EXPECT_EQ(box.title, run.title);
   EXPECT_FALSE(box.title.isEmpty());
   EXPECT_EQ(box.buttons, MsgButtons::Ok);
@@ -292,37 +322,62 @@ TEST(PrintDialogFile, AnotherUsersLinkInASharedFolderIsRefusedAndLeftAlone) {
   }
 }
 
-// A new name in a folder where the user may not make files is refused in the dialog, as
-// the print would refuse it, and nothing is made there. The superuser, whom no mode
-// stops, takes on another user's ids for it.
-TEST(PrintDialogFile, ANewNameInAFolderTheUserMayNotWriteIsRefused) {
-  test::WorkDir dir;
-  ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
-  ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("closed")));
-  ASSERT_EQ(::chmod(QFile::encodeName(dir.file("closed")).constData(), 0555), 0);
-  const QString file = dir.file("closed/calendar.pdf");
-  FilePrinter p(dir.file("last.pdf"));
-  AnsweredDialogs dialogs;
-  DialogRun run;
-  {
+// A name in a folder where the user may not make files is refused in the dialog, as the
+// print would refuse it, before anything else: a new name, and an existing file the user
+// may write, about which no question is asked. Nothing is made there, and the file is
+// neither opened nor changed. The superuser, whom no mode stops, takes on another
+// user's ids for it.
+TEST(PrintDialogFile, ANameInAFolderTheUserMayNotWriteIsRefused) {
+  for (const bool exists : {false, true}) {
+    SCOPED_TRACE(exists ? "an existing file the user may write" : "a new name");
+    test::WorkDir dir;
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("closed")));
     const uid_t me = ::geteuid(), as = me == 0 ? 4444 : me;
-    // Qt's runtime folder for that user, in the working folder rather than beside it.
-    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("runtime")));
-    const QByteArray runtime = QFile::encodeName(dir.file("runtime"));
-    ASSERT_EQ(::chown(runtime.constData(), as, gid_t(-1)), 0);
-    ASSERT_EQ(::chmod(runtime.constData(), 0700), 0);
-    const EnvAt runtimeAt("XDG_RUNTIME_DIR", dir.file("runtime"));
-    ASSERT_EQ(::seteuid(as), 0);
-    test::Watchdog dog(30, "the print dialog's check of a name in a closed folder");
-    run = RunPrintDialog(dialogs, p.printer, {Print(file), Cancel()});
-    ASSERT_EQ(::seteuid(me), 0);
+    const QString file = dir.file("closed/calendar.pdf");
+    const QByteArray at = QFile::encodeName(file);
+    struct stat before {};
+    if (exists) {
+      dir.Write(QStringLiteral("closed/calendar.pdf"), "%PDF old");
+      ASSERT_EQ(::chown(at.constData(), as, gid_t(-1)), 0);
+      ASSERT_EQ(::chmod(at.constData(), 0644), 0);
+      ASSERT_EQ(::stat(at.constData(), &before), 0);
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.file("closed")).constData(), 0555), 0);
+    std::optional<test::OpenWatch> watch;
+    if (exists) watch.emplace(file);
+    FolderWatch closed(dir.file("closed"));
+    ASSERT_TRUE(closed.ok() && (!watch || watch->ok()));
+
+    FilePrinter p(dir.file("last.pdf"));
+    AnsweredDialogs dialogs;
+    DialogRun run;
+    {
+      test::RuntimeFolder runtime(as);
+      ASSERT_TRUE(runtime.ok());
+      const EnvAt runtimeAt("XDG_RUNTIME_DIR", runtime.path());
+      ASSERT_EQ(::seteuid(as), 0);
+      test::Watchdog dog(30, "the print dialog's check of a name in a closed folder");
+      run = RunPrintDialog(dialogs, p.printer, {Print(file), Cancel()});
+      ASSERT_EQ(::seteuid(me), 0);
+    }
+    EXPECT_FALSE(run.accepted);
+    EXPECT_EQ(run.steps, 2);
+    EXPECT_EQ(p.printer.outputFileName().toStdString(), dir.file("last.pdf").toStdString());
+    EXPECT_TRUE(run.qtBoxes.isEmpty()) << run.qtBoxes.join(u'|').toStdString();
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    ExpectRefusal(dialogs.shown[0], run, WriteReason(file, QString::fromLocal8Bit(std::strerror(EACCES))));
+    EXPECT_FALSE(closed.Changed());
+    EXPECT_EQ(QDir(dir.file("closed")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              exists ? QStringList({"calendar.pdf"}) : QStringList());
+    if (!exists) continue;
+    EXPECT_FALSE(watch->Opened());
+    EXPECT_EQ(dir.Read(QStringLiteral("closed/calendar.pdf")), "%PDF old");
+    struct stat after {};
+    ASSERT_EQ(::stat(at.constData(), &after), 0);
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
   }
-  EXPECT_FALSE(run.accepted);
-  EXPECT_EQ(run.steps, 2);
-  EXPECT_TRUE(run.qtBoxes.isEmpty()) << run.qtBoxes.join(u'|').toStdString();
-  ASSERT_EQ(dialogs.shown.size(), 1u);
-  ExpectRefusal(dialogs.shown[0], run, WriteReason(file, QString::fromLocal8Bit(std::strerror(EACCES))));
-  EXPECT_TRUE(QDir(dir.file("closed")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
 }
 
 // An existing file, named or reached through the user's own link, is written over only
@@ -468,6 +523,98 @@ TEST(PrintDialogFile, RelativeNameIsCheckedUnderTheHomeFolder) {
     } else {
       ExpectRefusal(dialogs.shown[0], run, QString::fromUtf8(c.told));
     }
+  }
+}
+
+// A print that Qt's own check refuses once the file layer took the name (a range of
+// pages that runs backwards) leaves the dialog open with Qt's box and the name box
+// enabled again: the next name is checked by the file layer as the first was, a FIFO
+// refused without being opened, and a name it may write is then taken.
+TEST(PrintDialogFile, AfterQtsOwnRefusalTheNextNameIsCheckedByTheFileLayer) {
+  test::WorkDir dir;
+  const QString fifo = dir.file("fifo.pdf"), good = dir.file("good.pdf");
+  MakeFifo(fifo);
+  test::OpenWatch watch(fifo);
+  FolderWatch folder(dir.path());
+  ASSERT_TRUE(watch.ok() && folder.ok());
+  FilePrinter p(dir.file("last.pdf"));
+  AnsweredDialogs dialogs;
+  bool nameBoxEnabled = false;
+  const Step fifoAfterQt = [&](QPrintDialog& dialog) {
+    auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
+    nameBoxEnabled = name && name->isEnabled();
+    return WithPages(QString(), Print(fifo))(dialog);
+  };
+  DialogRun run;
+  {
+    test::Watchdog dog(30, "the print dialog after Qt's own check");
+    run = RunPrintDialog(dialogs, p.printer,
+                         {WithPages(QStringLiteral("5-2"), Print(good)), fifoAfterQt, Print(good)});
+  }
+  EXPECT_FALSE(watch.Opened());
+  EXPECT_FALSE(folder.Changed());  // the print makes good.pdf
+  EXPECT_EQ(run.qtBoxes, QStringList({QPrintDialog::tr("%1 does not follow the correct syntax. Please use ',' to "
+                                                       "separate ranges and pages, '-' to define ranges and make "
+                                                       "sure ranges do not intersect with each other.")
+                                          .arg(QStringLiteral("5-2"))}));
+  EXPECT_TRUE(nameBoxEnabled);
+  EXPECT_EQ(run.steps, 3);
+  EXPECT_TRUE(run.accepted);
+  EXPECT_EQ(p.printer.outputFileName().toStdString(), good.toStdString());
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  ExpectRefusal(dialogs.shown[0], run, QStringLiteral("fifo.pdf に書き込めませんでした(not a regular file)"));
+}
+
+// Where the dialog is not built as the takeover of its Print button expects, no file is
+// offered: the PDF file is no destination.
+TEST(PrintDialogFile, NoFileIsOfferedWhereThePrintButtonCannotBeTakenOver) {
+  struct Case {
+    const char* what;
+    std::function<void(QPrintDialog&)> rebuild;
+  };
+  const Case cases[] = {
+      {"no name box of that name",
+       [](QPrintDialog& dialog) {
+         if (auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("filename")))
+           name->setObjectName(QStringLiteral("renamed"));
+       }},
+      {"no Print button",
+       [](QPrintDialog& dialog) {
+         if (QPushButton* print = Buttons(dialog) ? Buttons(dialog)->button(QDialogButtonBox::Ok) : nullptr) {
+           Buttons(dialog)->removeButton(print);
+           delete print;
+         }
+       }},
+      {"no handler of Qt's on the Print button",
+       [](QPrintDialog& dialog) {
+         if (Buttons(dialog)) QObject::disconnect(Buttons(dialog), &QDialogButtonBox::accepted, &dialog, nullptr);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::WorkDir dir;
+    FilePrinter p(dir.file("last.pdf"));
+    AnsweredDialogs dialogs;
+    dialogs.rebuild = c.rebuild;
+    bool toFile = true;
+    QStringList destinations;
+    const Step look = [&](QPrintDialog& dialog) -> QAbstractButton* {
+      toFile = dialog.testOption(QAbstractPrintDialog::PrintToFile);
+      if (auto* printers = dialog.findChild<QComboBox*>(QStringLiteral("printers")))
+        for (int i = 0; i < printers->count(); ++i) destinations << printers->itemText(i);
+      return Cancel()(dialog);
+    };
+    DialogRun run;
+    {
+      test::Watchdog dog(30, "the print dialog that offers no file");
+      run = RunPrintDialog(dialogs, p.printer, {look});
+    }
+    EXPECT_EQ(run.steps, 1);
+    EXPECT_FALSE(toFile);
+    EXPECT_FALSE(destinations.contains(QPrintDialog::tr("Print to File (PDF)")))
+        << destinations.join(u'|').toStdString();
+    EXPECT_FALSE(run.accepted);
+    EXPECT_TRUE(dialogs.shown.empty());
   }
 }
 

@@ -127,6 +127,18 @@ QStringList WorkDir::Entries() const {
   return QDir(path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
+RuntimeFolder::RuntimeFolder(uid_t owner)
+    : dir_(QDir::current().absoluteFilePath(QStringLiteral(".runtime-XXXXXX"))) {
+  const QByteArray at = QFile::encodeName(dir_.path());
+  ok_ = dir_.isValid() && ::chown(at.constData(), owner, gid_t(-1)) == 0 && ::chmod(at.constData(), 0700) == 0;
+}
+
+QProcessEnvironment RuntimeFolder::Environment() const {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("XDG_RUNTIME_DIR"), path());
+  return env;
+}
+
 QByteArray DataFile(const QString& name) {
   QFile f(QStringLiteral(TEKARIMO_DATA_DIR) + u'/' + name);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();

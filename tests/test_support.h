@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QPrinter>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -16,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <sys/types.h>
 #include <vector>
 
 #include "app/app_state.h"
@@ -79,6 +81,23 @@ class WorkDir {
  private:
   QTemporaryDir dir_;
   QString old_;
+};
+
+// Qt's runtime folder for a test's child that runs as another user (or for the test
+// itself while it does), made in the working folder for the life of the object: that
+// user's and 0700, as Qt wants it. Qt would otherwise make one of its own in the
+// temporary folder, and leave it there.
+class RuntimeFolder {
+ public:
+  explicit RuntimeFolder(uid_t owner);
+  bool ok() const { return ok_; }
+  QString path() const { return dir_.path(); }
+  // The test's environment with this folder as XDG_RUNTIME_DIR, for a child process.
+  QProcessEnvironment Environment() const;
+
+ private:
+  QTemporaryDir dir_;
+  bool ok_ = false;
 };
 
 // The bytes of a file of the project's data/ folder (empty when it cannot be read).

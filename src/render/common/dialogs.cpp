@@ -124,6 +124,7 @@ MsgResult QtDialogs::Message(const QString& title, const QString& text, MsgButto
 
 bool QtDialogs::PrintDialog(QPrinter& printer) {
   QPrintDialog dialog(&printer, ActiveParent());
+  PrintDialogMade(dialog);
   // No file is offered where Qt's own check of it cannot be kept from running.
   dialog.setOption(QAbstractPrintDialog::PrintToFile, TakeOverPrintButton(dialog, *this));
   return dialog.exec() == QDialog::Accepted;

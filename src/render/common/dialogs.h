@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+class QPrintDialog;
 class QPrinter;
 class QWidget;
 
@@ -50,6 +51,11 @@ class QtDialogs : public Dialogs {
   bool PrintDialog(QPrinter& printer) override;
   std::optional<FontChoice> FontDialog(const FontChoice& preset) override;
   void Beep() override;
+
+ protected:
+  // Runs on the print dialog once it is made, before its Print button is taken over:
+  // nothing here. A test may build the dialog otherwise through it.
+  virtual void PrintDialogMade(QPrintDialog&) {}
 };
 
 // Answers from a script, for tests; every box shown is logged.
