@@ -15,6 +15,19 @@ src="$(realpath -- "$1")"
 source -- "$(dirname -- "${BASH_SOURCE[0]}")/shell_cases.sh"
 cases=0
 skipped=0
+# Whether the case in $name is skipped: $1 "root" when it needs root, to do $2.
+skips() {
+  { [ "$(trim "$1")" = root ] && [ "$(id -u)" -ne 0 ]; } || return 1
+  printf 'SKIP %s: needs root to %s\n' "$name" "$2"
+  skipped=$((skipped + 1))
+}
+# Every part of the words $1 (parts joined by " && ") is in the file $2.
+says() {
+  local words
+  while IFS= read -r words; do
+    grep -qF -- "$words" "$2" || fail "no \"$words\" in: $(cat -- "$2")"
+  done <<<"${1// && /$'\n'}"
+}
 
 # scripts/run, with the working folder @W@ changed by its scripts/build: name | what
 # changes it (@S@: the sandbox) | words of the refusal (several parts joined by " && "),
@@ -23,11 +36,7 @@ skipped=0
 while IFS='|' read -r name change refusal needs; do
   name="$(trim "$name")"
   { [ -z "$name" ] || [[ "$name" == \#* ]]; } && continue
-  if [ "$(trim "$needs")" = root ] && [ "$(id -u)" -ne 0 ]; then
-    printf 'SKIP %s: needs root to give entries to uid 4242\n' "$name"
-    skipped=$((skipped + 1))
-    continue
-  fi
+  skips "$needs" 'give entries to uid 4242' && continue
   cases=$((cases + 1))
   sb="$tmp/run$cases"
   work="$sb/up/w"
@@ -57,9 +66,7 @@ while IFS='|' read -r name change refusal needs; do
   else
     [ "$status" -eq 1 ] || fail "exit $status, not 1"
     [ ! -e "$sb/started" ] || fail "the program started in $(cat -- "$sb/started")"
-    while IFS= read -r words; do
-      grep -qF -- "$words" "$sb.err" || fail "no \"$words\" in: $(cat -- "$sb.err")"
-    done <<<"${refusal// && /$'\n'}"
+    says "$refusal" "$sb.err"
   fi
 done <<'CASES'
 nothing changed                       | :                                        | -
@@ -156,11 +163,7 @@ script "$okbin/dpkg-query" '#!/bin/sh' "echo 'install ok installed'"
 while IFS='|' read -r name command environment targets refusal needs; do
   name="$(trim "$name")"
   { [ -z "$name" ] || [[ "$name" == \#* ]]; } && continue
-  if [ "$(trim "$needs")" = root ] && [ "$(id -u)" -ne 0 ]; then
-    printf 'SKIP %s: needs root to run the tests as another user\n' "$name"
-    skipped=$((skipped + 1))
-    continue
-  fi
+  skips "$needs" 'run the tests as another user' && continue
   cases=$((cases + 1))
   sb="$tmp/through$cases"
   tree="$sb/tree"
@@ -183,9 +186,7 @@ while IFS='|' read -r name command environment targets refusal needs; do
     [ "$status" -eq 0 ] || fail "exit $status: $(cat -- "$sb.err")"
   else
     [ "$status" -eq 1 ] || fail "exit $status, not 1"
-    while IFS= read -r words; do
-      grep -qF -- "$words" "$sb.err" || fail "no \"$words\" in: $(cat -- "$sb.err")"
-    done <<<"${refusal// && /$'\n'}"
+    says "$refusal" "$sb.err"
   fi
   targets="$(trim "$targets")"
   [ "$targets" = - ] && targets='' || targets=" --target $targets"
