@@ -332,17 +332,17 @@ while IFS='|' read -r name setup environment expected kept needs; do
   changed="$(LC_ALL=C comm -23 "$sb.before" "$sb.after")"
   [ -z "$changed" ] || fail "changed or removed: $changed"
   rel="${expected#"$sb"/}"
-  made=()
+  fresh=()
   while IFS='|' read -r path type mode _; do
-    made+=("$sb/$path")
+    fresh+=("$sb/$path")
     case "$type$mode" in d700 | d2700 | f600) ;; *) fail "made $path ($type) with mode $mode" ;; esac
     case "$path" in
       "$rel" | "$rel"/*) ;;
       *) [[ "$rel" == "$path"/* ]] || fail "made $path, outside the working folder" ;;
     esac
   done < <(LC_ALL=C comm -13 "$sb.before" "$sb.after")
-  if [ ${#made[@]} -gt 0 ]; then
-    open="$(open_in_effect "${made[@]}")"
+  if [ ${#fresh[@]} -gt 0 ]; then
+    open="$(open_in_effect "${fresh[@]}")"
     [ -z "$open" ] || fail "made open to others in effect: $open"
   fi
 done <<'CASES'
