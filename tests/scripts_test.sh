@@ -4,7 +4,8 @@
 # for scripts/run (its scripts/build changes the working folder between the check and
 # the start, and its build/tekarimo notes where it started); cmake, ctest, dpkg-query
 # and the like for the others (they note where they ran, and cmake fails, so that no
-# script goes further than its first build step).
+# script goes further than its first build step); and, last, stand-ins that succeed, so
+# that scripts/run and scripts/test run through.
 # Usage: scripts_test.sh PATH/TO/SOURCE
 set -uo pipefail
 unset CDPATH
@@ -14,6 +15,19 @@ src="$(realpath -- "$1")"
 source -- "$(dirname -- "${BASH_SOURCE[0]}")/shell_cases.sh"
 cases=0
 skipped=0
+# Whether the case in $name is skipped: $1 "root" when it needs root, to do $2.
+skips() {
+  { [ "$(trim "$1")" = root ] && [ "$(id -u)" -ne 0 ]; } || return 1
+  printf 'SKIP %s: needs root to %s\n' "$name" "$2"
+  skipped=$((skipped + 1))
+}
+# Every part of the words $1 (parts joined by " && ") is in the file $2.
+says() {
+  local words
+  while IFS= read -r words; do
+    grep -qF -- "$words" "$2" || fail "no \"$words\" in: $(cat -- "$2")"
+  done <<<"${1// && /$'\n'}"
+}
 
 # scripts/run, with the working folder @W@ changed by its scripts/build: name | what
 # changes it (@S@: the sandbox) | words of the refusal (several parts joined by " && "),
@@ -22,11 +36,7 @@ skipped=0
 while IFS='|' read -r name change refusal needs; do
   name="$(trim "$name")"
   { [ -z "$name" ] || [[ "$name" == \#* ]]; } && continue
-  if [ "$(trim "$needs")" = root ] && [ "$(id -u)" -ne 0 ]; then
-    printf 'SKIP %s: needs root to give entries to uid 4242\n' "$name"
-    skipped=$((skipped + 1))
-    continue
-  fi
+  skips "$needs" 'give entries to uid 4242' && continue
   cases=$((cases + 1))
   sb="$tmp/run$cases"
   work="$sb/up/w"
@@ -56,9 +66,7 @@ while IFS='|' read -r name change refusal needs; do
   else
     [ "$status" -eq 1 ] || fail "exit $status, not 1"
     [ ! -e "$sb/started" ] || fail "the program started in $(cat -- "$sb/started")"
-    while IFS= read -r words; do
-      grep -qF -- "$words" "$sb.err" || fail "no \"$words\" in: $(cat -- "$sb.err")"
-    done <<<"${refusal// && /$'\n'}"
+    says "$refusal" "$sb.err"
   fi
 done <<'CASES'
 nothing changed                       | :                                        | -
@@ -124,6 +132,93 @@ scripts/deps    | scripts/deps    | dpkg-query
 scripts/run     | scripts/run     | data dpkg-query cmake
 scripts/workdir | scripts/workdir | data
 .ci/run         | .ci/run         | dpkg-query cmake
+CASES
+
+# scripts/run and scripts/test run through, each in a copy of the tree of its own, with
+# stand-ins that succeed: cmake notes its arguments; ctest notes its --test-dir, TMPDIR,
+# XDG_RUNTIME_DIR and the uid setpriv gave it, and leaves a file in its TMPDIR when its
+# --test-dir ends in $LEAVE_IN; setpriv runs its command as it is; locale answers the
+# decimal comma; the tree's scripts/fuzz and build/ programs do nothing. name | command |
+# environment | the targets cmake --build is given (- for none: every target) | words of
+# the refusal (several parts joined by " && "), - when it passes | "root" when needed.
+# A run of scripts/test must run every ctest with TMPDIR and XDG_RUNTIME_DIR in one
+# folder of the run's own, inside the TMPDIR it was given, all gone when it ends; as
+# root, once more as a uid that is nobody's.
+okbin="$tmp/okbin"
+log="$tmp/through"
+at="$(printf '%q' "$log")"
+script "$okbin/cmake" '#!/bin/sh' "echo \"cmake \$*\" >>$at"
+script "$okbin/ctest" '#!/bin/sh' 'dir=' \
+  'while [ $# -gt 0 ]; do [ "$1" != --test-dir ] || dir="$2"; shift; done' \
+  "echo \"ctest|\$dir|\$TMPDIR|\$XDG_RUNTIME_DIR|\${STANDIN_UID:-}\" >>$at" \
+  'if [ -n "${LEAVE_IN:-}" ]; then case "$dir" in *"$LEAVE_IN") : >"$TMPDIR/left-behind" ;; esac; fi'
+script "$okbin/setpriv" '#!/bin/sh' 'uid=' \
+  'while case "$1" in --reuid=*) uid="${1#--reuid=}" ;; --*) ;; *) false ;; esac; do shift; done' \
+  "echo \"setpriv \$uid\" >>$at" \
+  'STANDIN_UID="$uid" exec "$@"'
+script "$okbin/unshare" '#!/bin/sh' "echo \"unshare \$*\" >>$at" 'exit 1'
+script "$okbin/locale" '#!/bin/sh' 'echo ,'
+script "$okbin/dpkg-query" '#!/bin/sh' "echo 'install ok installed'"
+
+while IFS='|' read -r name command environment targets refusal needs; do
+  name="$(trim "$name")"
+  { [ -z "$name" ] || [[ "$name" == \#* ]]; } && continue
+  skips "$needs" 'run the tests as another user' && continue
+  cases=$((cases + 1))
+  sb="$tmp/through$cases"
+  tree="$sb/tree"
+  rm -f -- "$log"
+  if ! { mkdir -p -- "$tree" "$sb/tmp" && cp -pR -- "$src/scripts" "$src/data" "$tree/" &&
+    script "$tree/scripts/fuzz" '#!/bin/sh' 'exit 0' &&
+    script "$tree/build/tekarimo" '#!/bin/sh' "echo tekarimo >>$at" &&
+    script "$tree/build/tekarimo_tests" '#!/bin/sh' 'exit 0' &&
+    : >"$tree/build/CTestTestfile.cmake"; }; then
+    fail "set-up failed"
+    continue
+  fi
+  envs=()
+  read -ra envs <<<"$environment"
+  (cd "$tree" && exec timeout 120 env -i PATH="$okbin:$PATH" HOME="$sb" TMPDIR="$sb/tmp" \
+    TEKARIMO_HOME="$sb/work" "${envs[@]}" "$(trim "$command")") </dev/null >"$sb.out" 2>"$sb.err"
+  status=$?
+  refusal="$(trim "$refusal")"
+  if [ "$refusal" = - ]; then
+    [ "$status" -eq 0 ] || fail "exit $status: $(cat -- "$sb.err")"
+  else
+    [ "$status" -eq 1 ] || fail "exit $status, not 1"
+    says "$refusal" "$sb.err"
+  fi
+  targets="$(trim "$targets")"
+  [ "$targets" = - ] && targets='' || targets=" --target $targets"
+  built="$(grep '^cmake --build build ' "$log" 2>/dev/null)"
+  [ "$built" = "cmake --build build -j $(nproc)$targets" ] || fail "built with: $built"
+  if [ "$(trim "$command")" = scripts/run ]; then
+    grep -qx tekarimo "$log" || fail "the program did not start: $(cat -- "$sb.err")"
+    continue
+  fi
+  [ -z "$(ls -A -- "$sb/tmp")" ] || fail "left in its TMPDIR: $(ls -A -- "$sb/tmp")"
+  as_other=no
+  while IFS='|' read -r _ dir temp runtime uid; do
+    own="${temp%/*}"
+    { [ "${runtime%/*}" = "$own" ] && [[ "$own" == "$sb/tmp/"* ]]; } ||
+      fail "ctest in $dir ran with TMPDIR=$temp and XDG_RUNTIME_DIR=$runtime"
+    [ ! -e "$own" ] || fail "left $own"
+    if [ -n "$uid" ]; then
+      as_other=yes
+      [[ "$dir" == "$own"/* ]] || fail "ran the tests as uid $uid from $dir"
+      ! getent passwd "$uid" >/dev/null || fail "ran the tests as uid $uid, a user's"
+    fi
+  done < <(grep '^ctest|' "$log")
+  if [ "$(id -u)" -eq 0 ]; then
+    [ "$as_other" = yes ] || fail "did not run the tests as another user"
+  else
+    [ "$as_other" = no ] || fail "ran the tests as another user"
+  fi
+done <<'CASES'
+scripts/run builds the program and its tools | scripts/run | | tekarimo tekarimo-saizitsu tekarimo-guide | -
+scripts/test builds every target, and passes when the tests leave nothing | scripts/test | | - | -
+a file the tests leave in their temporary folder | scripts/test | LEAVE_IN=build | - | the run left these in its temporary folder: && left-behind
+a file the tests leave as another user | scripts/test | LEAVE_IN=ctest | - | the run as uid && left these in its temporary folder: && left-behind | root
 CASES
 
 if [ "$failures" -ne 0 ]; then

@@ -40,8 +40,10 @@ rm -rf -- "$tmp/acl"
 #   nopasswd   as alone, but listing passwd fails
 #   nogroup    as alone, but listing G fails
 #   ungrouped  as alone, but G is not in the group list: getent gives nothing for it
+#   team       as alone, with the group 4545 listing "other" beside the user
+#   ownteam    as shared, with the group 4545 listing the user alone
 users() {
-  local db="$1/db" g me mine members='' others=4244
+  local db="$1/db" g me mine members='' others=4244 team=
   g="$(stat -c '%g' -- "$1")" && me="$(id -u)" && mkdir -p -- "$db" || return
   rm -f -- "$db/passwd" "$db/group" "$db/passwd-fails" "$db/group-fails"
   mine="$g"
@@ -54,10 +56,12 @@ users() {
     nopasswd) : >"$db/passwd-fails" ;;
     nogroup) : >"$db/group-fails" ;;
     unlisted) return 0 ;;
+    team) team=me,other ;;
+    ownteam) members=me,other team=me ;;
     *) return 1 ;;
   esac || return
   printf '%s\n' "me:x:$me:$mine::/:/bin/sh" "other:x:4244:$others::/:/bin/sh" >"$db/passwd" &&
-    printf '%s\n' "others:x:4244:" "mine:x:4343:" >"$db/group" &&
+    printf '%s\n' "others:x:4244:" "mine:x:4343:" "team:x:4545:$team" >"$db/group" &&
     if [ "$2" != ungrouped ]; then printf '%s\n' "sandbox:x:$g:$members" >>"$db/group"; fi
 }
 # The stand-in getent of the sandbox $1: passwd, and group by its number (nothing for a
@@ -116,7 +120,8 @@ opened() { chmod 0777 -- "$1/$2"; }
 # Folders given the mode $3, in the sandbox's group G, with the user database $2 (see
 # users): with $4 "above", the folder up (the working folder up/w in it, 0700); "work",
 # the working folder f; "both", up and up/w; "share", home/.local and home/.local/share.
-# With $5 "acl", uid 4242 may write them too by their ACL.
+# With $5 "acl", uid 4242 may write them too by their ACL; with a number, they are in
+# that group instead (needs root).
 grouped() {
   local at=()
   users "$1" "$2" || return
@@ -127,8 +132,22 @@ grouped() {
     share) mkdir -p -- "$1/home/.local/share" && at=("$1/home/.local" "$1/home/.local/share") ;;
   esac || return
   chmod "$3" -- "${at[@]}" || return
-  [ "${5:-}" != acl ] || setfacl -m u:4242:rwx -- "${at[@]}"
+  case "${5:-}" in
+    '') ;;
+    acl) setfacl -m u:4242:rwx -- "${at[@]}" ;;
+    *) chgrp "$5" -- "${at[@]}" ;;
+  esac
 }
+# A team share, sticky and setgid, that its group may write, with a default ACL that
+# lets the group 4545 and uid 4242 into what is made in it.
+team_share() {
+  mkdir -- "$1/share" && chmod 3775 -- "$1/share" &&
+    setfacl -m g:4545:rwx,d:g:4545:rwx,d:u:4242:rwx -- "$1/share"
+}
+# The user's home with a default ACL entry that lets uid 4242 into what is made in it.
+default_entry() { setfacl -m d:u:4242:rwx -- "$1/home"; }
+# The open folder up (0777) holding up/a/b, for a path that passes up twice.
+open_twice() { above "$1" 0777 - && mkdir -p -- "$1/up/a/b"; }
 # The folders a (0777) and a/b (0770); with $2 "w", the working folder a/b/w (0770).
 loose_path() {
   mkdir -p -- "$1/a/b" && chmod 0777 -- "$1/a" && chmod 0770 -- "$1/a/b" &&
@@ -174,6 +193,28 @@ swap_new() {
   stat_changes "$1" : \
     'mv -- "$sb/up/w" "$sb/up/w.old" && mkdir -m 0700 -- "$sb/up/w" && : >"$sb/marks/changed"' :
 }
+# Just after the first check of up/w/a/b, made with up/w/a by the run, it is opened to
+# all, as a file system that keeps no modes might leave it.
+made_opened() {
+  stat_changes "$1" : 'chmod 0777 -- "$sb/up/w/a/b" && : >"$sb/marks/changed"' :
+}
+# A stand-in install that seeds the first file, then fails on the second as on a full
+# disk, leaving part of it.
+install_fails() {
+  local at
+  printf -v at '%q' "$1"
+  mkdir -p -- "$1/up/w" "$1/marks" && chmod 0700 -- "$1/up/w" &&
+    script "$1/bin/install" '#!/bin/sh' "sb=$at" \
+      'if [ -e "$sb/marks/seeded" ]; then' \
+      '  for last do :; done' \
+      '  printf part >"$last"' \
+      '  : >"$sb/marks/changed"' \
+      '  echo "install: error writing: No space left on device" >&2' \
+      '  exit 1' \
+      'fi' \
+      ': >"$sb/marks/seeded"' \
+      "exec $(printf '%q' "$(type -P install)") \"\$@\""
+}
 # The working folder f holding entries of uid 4242: links (to nowhere) when $2 is
 # "link", else files, under the names that follow.
 theirs_inside() {
@@ -193,6 +234,18 @@ snapshot() {
   else
     find "$1" -mindepth 1 -printf '%P|%y|%m|%u|%l\n' | LC_ALL=C sort
   fi
+}
+# Where ACLs are used, the entries of the paths given that let anyone but the owner in,
+# in effect (under the mask), as "path: entry".
+open_in_effect() {
+  [ "$acls" = yes ] || return 0
+  getfacl -e --absolute-names -- "$@" | awk '
+    /^# file: / { file = substr($0, 9); next }
+    /^(#|default:|user::|mask::)/ || !NF { next }
+    { perms = $1
+      if (match($0, /#effective:.../)) perms = substr($0, RSTART + 11, 3)
+      else sub(/^[^:]*:[^:]*:/, "", perms)
+      if (perms != "---") print file ": " $1 }'
 }
 describe() {
   if [ -L "$1" ]; then printf 'link %s\n' "$(readlink -- "$1")"
@@ -247,7 +300,9 @@ skips() {
 # (@S@: the sandbox) | a file of the user's that stays as it is (- for none) | what it
 # needs ("root", "acl").
 # Every data file not kept must be a copy of data/; what the run made must be the
-# folder and its missing parents, each folder made 0700; nothing else may change.
+# folder and its missing parents, each folder made 0700 (2700 where it takes the setgid
+# bit of the folder it is made in) and each seeded file 0600, none of them open to
+# others in effect whatever ACL it took from the folder above; nothing else may change.
 while IFS='|' read -r name setup environment expected kept needs; do
   name="$(trim "$name")"
   { [ -z "$name" ] || [[ "$name" == \#* ]]; } && continue
@@ -277,18 +332,19 @@ while IFS='|' read -r name setup environment expected kept needs; do
   changed="$(LC_ALL=C comm -23 "$sb.before" "$sb.after")"
   [ -z "$changed" ] || fail "changed or removed: $changed"
   rel="${expected#"$sb"/}"
+  fresh=()
   while IFS='|' read -r path type mode _; do
+    fresh+=("$sb/$path")
+    case "$type$mode" in d700 | d2700 | f600) ;; *) fail "made $path ($type) with mode $mode" ;; esac
     case "$path" in
-      "$rel" | "$rel"/*)
-        [ "$type" != d ] || [ "$mode" = 700 ] || fail "made $path with mode $mode" ;;
-      *)
-        if [[ "$rel" == "$path"/* ]]; then
-          [ "$mode" = 700 ] || fail "made the parent $path with mode $mode"
-        else
-          fail "made $path, outside the working folder"
-        fi ;;
+      "$rel" | "$rel"/*) ;;
+      *) [[ "$rel" == "$path"/* ]] || fail "made $path, outside the working folder" ;;
     esac
   done < <(LC_ALL=C comm -13 "$sb.before" "$sb.after")
+  if [ ${#fresh[@]} -gt 0 ]; then
+    open="$(open_in_effect "${fresh[@]}")"
+    [ -z "$open" ] || fail "made open to others in effect: $open"
+  fi
 done <<'CASES'
 fresh default folder, parents made too | none            | HOME=@S@/home                           | @S@/home/.local/share/tekarimo | -
 second run keeps the user's file        | seeded_changed  | HOME=@S@/home                           | @S@/home/.local/share/tekarimo | Formdata.dat
@@ -314,6 +370,9 @@ a folder above in a group that lists the user alone | grouped listed 0775 above 
 a setgid folder above in the user's private group | grouped alone 2775 above | TEKARIMO_HOME=@S@/up/w/new | @S@/up/w/new         | -
 the working folder in the user's private group | grouped alone 0770 work | TEKARIMO_HOME=@S@/f       | @S@/f                          | -
 the working folder and the folder above in a group that lists the user alone | grouped listed 0775 both | TEKARIMO_HOME=@S@/up/w | @S@/up/w | -
+a folder above in a group that lists the user alone, the user's primary group shared | grouped ownteam 0775 above 4545 | TEKARIMO_HOME=@S@/up/w | @S@/up/w | - | root
+in a team share whose default ACL lets others in | team_share | TEKARIMO_HOME=@S@/share/w | @S@/share/w       | - | acl
+below the user's home whose default ACL lets another user in | default_entry | HOME=@S@/home | @S@/home/.local/share/tekarimo | - | acl
 CASES
 
 # Cases refused: name | set-up | environment | words of the message (several parts
@@ -377,6 +436,7 @@ folder above, the user database not listed | grouped unlisted 0775 above | TEKAR
 folder above, listing its group fails | grouped nogroup 0775 above | TEKARIMO_HOME=@S@/up/w  | the folder @S@/up above the working folder may be written by others than you (mode 0775) | -
 folder above, its group not in the list | grouped ungrouped 0775 above | TEKARIMO_HOME=@S@/up/w | the folder @S@/up above the working folder may be written by others than you (mode 0775) | -
 folder above, listing the users fails | grouped nopasswd 0775 above | TEKARIMO_HOME=@S@/up/w    | the folder @S@/up above the working folder may be written by others than you (mode 0775) | -
+folder above in a shared group, the user's primary group the user's alone | grouped team 0775 above 4545 | TEKARIMO_HOME=@S@/up/w | the folder @S@/up above the working folder may be written by others than you (mode 0775) | root
 folder above in the user's private group, open to all | grouped alone 0777 above | TEKARIMO_HOME=@S@/up/w | the folder @S@/up above the working folder may be written by others than you (mode 0777) | -
 folder above in the user's private group, another user in its ACL | grouped alone 0755 above acl | TEKARIMO_HOME=@S@/up/w | the folder @S@/up above the working folder may be written by others than you (mode 0775) | acl
 working folder in a group with another member listed | grouped shared 0770 work | TEKARIMO_HOME=@S@/f  | the working folder @S@/f may be written by others than you (mode 0770) | -
@@ -387,12 +447,14 @@ two folders above open, the working folder missing | loose_path | TEKARIMO_HOME=
 two folders above and the working folder open | loose_path w | TEKARIMO_HOME=@S@/a/b/w        | the working folder @S@/a/b/w and 2 folders above it may be written by others than you && the folder @S@/a above the working folder (mode 0777) && the folder @S@/a/b above the working folder (mode 0770) && the working folder @S@/a/b/w itself (mode 0770) && chmod go-w -- @S@/a/b/w && chmod +t -- @S@/a/b && !chmod +t -- @S@/a/b/w | -
 the working folder and the folder above in a shared group | grouped shared 0775 both | TEKARIMO_HOME=@S@/up/w | the working folder @S@/up/w and a folder above it may be written by others than you && the folder @S@/up above the working folder (mode 0775) && the working folder @S@/up/w itself (mode 0775) && chmod go-w -- @S@/up/w && chmod +t -- @S@/up && !chmod +t -- @S@/up/w | -
 the working folder open, reached through .. after a missing folder in it | folder 0770 | TEKARIMO_HOME=@S@/f/zz/.. | the working folder @S@/f/zz/.. may be written by others than you (mode 0770) && !above | -
+a path that passes an open folder twice | open_twice | TEKARIMO_HOME=@S@/up/a/b/../../w | the folder @S@/up above the working folder may be written by others than you (mode 0777) | -
 CASES
 
 # Cases where the folder is changed between its check and the cd into it, by a stand-in
-# stat that changes it when called: name | set-up | environment | words of the refusal.
-# Each: exit 1, nothing on stdout, nothing seeded anywhere in the sandbox.
-while IFS='|' read -r name setup environment message; do
+# stat that changes it when called, or where seeding it fails: name | set-up |
+# environment | words of the refusal | a folder the run made, which must be gone again
+# (- for none). Each: exit 1, nothing on stdout, nothing seeded anywhere in the sandbox.
+while IFS='|' read -r name setup environment message gone; do
   name="$(trim "$name")"
   { [ -z "$name" ] || [[ "$name" == \#* ]]; } && continue
   start_case "$name" "$(trim "$setup")" "$environment" || continue
@@ -407,9 +469,14 @@ while IFS='|' read -r name setup environment message; do
     seeded="$(find "$sb" -name "$f" -print)"
     [ -z "$seeded" ] || fail "seeded $seeded"
   done
+  gone="$(trim "$gone")"
+  gone="${gone//@S@/$sb}"
+  [ "$gone" = - ] || [ ! -e "$gone" ] || fail "left $gone, which it made"
 done <<'CASES'
-entered by a link to a folder in an open folder, the folder put back after the cd | swap_link | TEKARIMO_HOME=@S@/up/w | the folder @S@/open above the working folder may be written by others than you (mode 0777)
-another folder of the user's put in its place | swap_new | TEKARIMO_HOME=@S@/up/w | the working folder @S@/up/w changed while it was checked
+entered by a link to a folder in an open folder, the folder put back after the cd | swap_link | TEKARIMO_HOME=@S@/up/w | the folder @S@/open above the working folder may be written by others than you (mode 0777) | -
+another folder of the user's put in its place | swap_new | TEKARIMO_HOME=@S@/up/w | the working folder @S@/up/w changed while it was checked | -
+folders made, then the working folder opened to all | made_opened | TEKARIMO_HOME=@S@/up/w/a/b | the working folder @S@/up/w/a/b may be written by others than you (mode 0777) | @S@/up/w/a
+seeding stopped by a full disk | install_fails | TEKARIMO_HOME=@S@/up/w/new | No space left on device | @S@/up/w/new
 CASES
 
 if [ "$failures" -ne 0 ]; then
