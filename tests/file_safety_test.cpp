@@ -69,6 +69,17 @@ void ExpectNotice(const ScriptedDialogs::Shown& box, const QString& text) {
   EXPECT_EQ(box.icon, MsgIcon::Warning);
 }
 
+// Whether the holiday editors' in-place write put record as the first of path; false where it
+// was refused.
+bool WroteInPlace(const QString& path, const HolidayRecord& record) {
+  try {
+    WriteHolidayRecord(path, 1, record);
+    return true;
+  } catch (const HolidayFileError&) {
+    return false;
+  }
+}
+
 // A holiday editor shown on its own, counting its returns to the main window.
 struct ShownEditor {
   HolidayTables tables;
@@ -570,12 +581,7 @@ TEST(Ownership, AWriterWhoIsNotTheOwnerSavesOnlyWhereNobodysAccessChanges) {
         if (!BecomeUser(kWriter, groups)) return 2;
         CheckedFile open(path, O_WRONLY);
         if (open.ok() != c.inPlace || (!open.ok() && open.refusal().Text() != denied)) return 3;
-        try {
-          WriteHolidayRecord(path, 1, record);
-          return 0;
-        } catch (const HolidayFileError&) {
-          return 1;
-        }
+        return WroteInPlace(path, record) ? 0 : 1;
       });
       EXPECT_EQ(status, c.inPlace ? 0 : 1);
       EXPECT_EQ(dir.Read("Formdata.dat"), c.inPlace ? record.bytes : "old");
@@ -1112,12 +1118,16 @@ struct SaveResult {
   QString told;  // what the user was told when it was not saved
 };
 
+// The folder a tool is given for file: none (its default, the current folder) for a bare
+// name.
+QString ToolFolderOf(const QString& file) { return file.contains('/') ? QFileInfo(file).path() : QString(); }
+
 // Saves into file as the user, the way given; the tool writes a bare name in its default
 // folder.
 SaveResult SaveAs(uid_t uid, Saver saver, const QString& file) {
   SaveResult r;
   if (saver == Saver::Tool) {
-    const ToolRun run = RunSaizitsuTool(file.contains('/') ? QFileInfo(file).path() : QString(), uid);
+    const ToolRun run = RunSaizitsuTool(ToolFolderOf(file), uid);
     r.saved = run.exitCode == 0;
     r.told = QString::fromUtf8(run.err);
     AsUser as(uid);
@@ -1241,11 +1251,7 @@ TEST(SharedFolders, ALinkAnotherUserPlantedIsNotFollowed) {
                 EXPECT_EQ(open.refusal().Text(), reason);
               }
             } else {
-              try {
-                WriteHolidayRecord(f.dir.file(link), 1, record);
-                done = true;
-              } catch (const HolidayFileError&) {
-              }
+              done = WroteInPlace(f.dir.file(link), record);
             }
           } else {
             const Saver saver = SaverOf(way);
@@ -1333,11 +1339,7 @@ TEST(SharedFolders, TheInPlaceWriteRefusesAFileWithAnotherNameThere) {
           ASSERT_TRUE(as.ok());
           CheckedFile open(name, O_WRONLY);
           told = open.ok() ? QString() : open.refusal().Text();
-          try {
-            WriteHolidayRecord(name, 1, record);
-          } catch (const HolidayFileError&) {
-            written = false;
-          }
+          written = WroteInPlace(name, record);
         }
         EXPECT_EQ(written, !othersMayWrite);
         EXPECT_EQ(told, othersMayWrite ? refused : "");
@@ -1392,13 +1394,7 @@ TEST(SharedFolders, AnotherUsersFileThereIsNotReplaced) {
         ASSERT_TRUE(as.ok());
         CheckedFile open(f.dir.file(file), O_WRONLY);
         EXPECT_EQ(open.ok() ? QString() : open.refusal().Text(), c.replaced ? QString() : reason);
-        bool written = true;
-        try {
-          WriteHolidayRecord(f.dir.file(file), 1, record);
-        } catch (const HolidayFileError&) {
-          written = false;
-        }
-        EXPECT_EQ(written, c.replaced);
+        EXPECT_EQ(WroteInPlace(f.dir.file(file), record), c.replaced);
         EXPECT_EQ(f.dir.Read(file), c.replaced ? record.bytes + made.mid(8) : made);
       } else {
         const SaveResult r = SaveAs(c.writer, *saver, f.dir.file(file));
@@ -1553,7 +1549,7 @@ TEST(SharedFolders, AFolderAnotherUserSwappedInSteersNothing) {
             // writes would hide it.
             AsUser user(writer);
             ASSERT_TRUE(user.ok());
-            EXPECT_EQ(RemoveStrayTempFiles(named.contains('/') ? QFileInfo(named).path() : QString(), {name}),
+            EXPECT_EQ(RemoveStrayTempFiles(ToolFolderOf(named), {name}),
                       c.followed ? 1 : 0);
             EXPECT_EQ(QFileInfo::exists(dir.file(leftover)), !c.followed);
           }
@@ -1597,11 +1593,7 @@ TEST(SharedFolders, AFolderAnotherUserSwappedInSteersNothing) {
               } else if (way == Through::InPlace) {
                 CheckedFile open(named, O_WRONLY);
                 if (!open.ok()) told = open.refusal().Text();
-                try {
-                  WriteHolidayRecord(named, 1, record);
-                  done = true;
-                } catch (const HolidayFileError&) {
-                }
+                done = WroteInPlace(named, record);
               } else {
                 QImage page(8, 4, QImage::Format_RGB32);
                 page.fill(Qt::white);
@@ -1710,11 +1702,7 @@ TEST(Links, TheLinkJudgedIsTheLinkFollowed) {
         if (way == Through::Replace) {
           done = ReplaceFileContents(name, "saved");
         } else if (way == Through::InPlace) {
-          try {
-            WriteHolidayRecord(name, 1, record);
-            done = true;
-          } catch (const HolidayFileError&) {
-          }
+          done = WroteInPlace(name, record);
         } else {
           const InputBytes in = ReadInputFile(name, 1000);
           done = in.failure == FileFailure::None;
@@ -2025,11 +2013,7 @@ TEST(InPlaceWrites, ALinkPutInPlaceAfterTheCheckIsNotWrittenThrough) {
         });
         AsUser as(writer);
         ASSERT_TRUE(as.ok());
-        try {
-          WriteHolidayRecord(file, 1, record);
-        } catch (const HolidayFileError&) {
-          refused = true;
-        }
+        refused = !WroteInPlace(file, record);
       }
       EXPECT_EQ(refused, !c.written);
       EXPECT_TRUE(QFileInfo(file).isSymLink());

@@ -300,12 +300,15 @@ QString RefusalReason(const char* step, const Refusal& why) {
 
 namespace {
 
+// The state the walk that found place was in there.
+Shared StateOf(const Place& place) { return Shared{place.throughOthers, place.shared}; }
+
 // A walk of path from the current folder, or from the root for an absolute path.
 std::optional<Place> WalkFromHere(const QByteArray& path, std::optional<LastPart> last, Refusal* why) {
   if (path.startsWith('/')) return WalkParts(AT_FDCWD, Shared{}, path, last, why);
   const std::optional<Place> here = CurrentFolder(why);
   if (!here) return std::nullopt;
-  return WalkParts(here->folder.get(), Shared{here->throughOthers, here->shared}, path, last, why);
+  return WalkParts(here->folder.get(), StateOf(*here), path, last, why);
 }
 
 std::optional<Place> NoPath(Refusal* why) {
@@ -323,7 +326,7 @@ std::optional<Place> Walk(const QByteArray& path, LastPart last, Refusal* why) {
 
 std::optional<Place> Walk(const Place& from, const QByteArray& path, LastPart last, Refusal* why) {
   if (path.isEmpty()) return NoPath(why);
-  return WalkParts(from.folder.get(), Shared{from.throughOthers, from.shared}, path, last, why);
+  return WalkParts(from.folder.get(), StateOf(from), path, last, why);
 }
 
 std::optional<Place> WalkToFolder(const QByteArray& path, Refusal* why) {
