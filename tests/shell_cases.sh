@@ -1,13 +1,58 @@
-# Shared by the shell tests (sourced): a scratch folder removed at the end, failures
-# counted against the case in $name, the trimming of table fields, and stand-in scripts.
+# Shared by the shell tests (sourced): a scratch folder removed at the end, cases told
+# as they run, failures counted against the case in $name, the trimming of table fields,
+# stand-in scripts, and the choice of the group of cases one run takes.
+# A test takes its group as its last argument: the tables of that group alone run, so
+# that ctest can run the groups side by side (no group: all of them).
 # Without its scratch folder a test stops: an empty $tmp would be the current folder.
 made="$(mktemp -d)" || exit 1
 trap 'rm -rf -- "$made"' EXIT
 tmp="$(cd -P -- "$made" && pwd -P)" || exit 1
 failures=0
+cases=0
+skipped=0
+case_failures=0
+name=
 fail() {
   printf 'FAIL %s: %s\n' "$name" "$*" >&2
   failures=$((failures + 1))
+  case_failures=$((case_failures + 1))
+}
+# A case begins: its name is printed at once, so that a test stopped mid-way shows where
+# it stood. The one before it is ended.
+begin_case() {
+  end_case
+  name="$1"
+  cases=$((cases + 1))
+  case_failures=0
+  printf 'CASE %s\n' "$name"
+}
+end_case() {
+  [ -n "$name" ] || return 0
+  if [ "$case_failures" -eq 0 ]; then printf '  ok\n'; else printf '  FAILED (%s)\n' "$case_failures"; fi
+  name=
+}
+# The case $1 is skipped for want of $2.
+skip_case() {
+  end_case
+  printf 'SKIP %s: %s\n' "$1" "$2"
+  skipped=$((skipped + 1))
+}
+# Whether the table $1 belongs to the group this run takes.
+in_group() { [ -z "${group:-}" ] || [ "$group" = "$1" ]; }
+# Ends the test: 1 on a failure, 77 (ctest's skip) when every case it had was skipped.
+finish() {
+  end_case
+  if [ "$failures" -ne 0 ]; then
+    echo "$1${group:+ $group}: $failures failures in $cases cases" >&2
+    exit 1
+  fi
+  if [ "$cases" -eq 0 ] && [ "$skipped" -eq 0 ]; then
+    echo "$1: no case in the group ${group:-(all)}" >&2
+    exit 1
+  fi
+  echo "$1${group:+ $group}: $cases cases passed, $skipped skipped"
+  if [ "$cases" -eq 0 ] && [ "$skipped" -gt 0 ]; then exit 77; fi
+  exit 0
 }
 trim() {
   local s="$1"
