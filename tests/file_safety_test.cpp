@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QListWidget>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QThread>
 #include <acl/libacl.h>
 #include <algorithm>
@@ -204,9 +205,23 @@ bool BecomeUser(uid_t uid, std::vector<gid_t> groups = {}) {
   return ::setgroups(groups.size(), groups.data()) == 0 && ::setgid(kWritersGroup) == 0 && ::setuid(uid) == 0;
 }
 
+// The program, copied where any user may run it: the build may lie below folders that
+// only their owner may enter (a clone in root's home). The copies go in a folder of this
+// test's own, made at the first call and removed when the test ends.
+QString ReachableCopy(const QString& program) {
+  static QTemporaryDir tools(QDir(QDir::tempPath()).filePath(QStringLiteral("tools-XXXXXX")));
+  const QString copy = QDir(tools.path()).filePath(QFileInfo(program).fileName());
+  if (!QFileInfo::exists(copy)) {
+    EXPECT_EQ(::chmod(QFile::encodeName(tools.path()).constData(), 0755), 0);
+    EXPECT_TRUE(QFile::copy(program, copy)) << copy.toStdString();
+    EXPECT_EQ(::chmod(QFile::encodeName(copy).constData(), 0755), 0);
+  }
+  return copy;
+}
+
 // Runs one of the program's tools as a user (0: as the tests run), ignoring SIGXFSZ as a
 // cramped run must. Another user's run has a runtime folder of its own in the working
-// folder.
+// folder, and runs a copy of the tool that it can reach.
 ToolRun RunToolAs(const QString& program, const QStringList& args, uid_t uid) {
   QProcess tool;
   std::optional<test::RuntimeFolder> runtime;
@@ -219,7 +234,7 @@ ToolRun RunToolAs(const QString& program, const QStringList& args, uid_t uid) {
     std::signal(SIGXFSZ, SIG_IGN);
     if (!BecomeUser(uid)) ::_exit(3);
   });
-  tool.start(program, args);
+  tool.start(uid != 0 ? ReachableCopy(program) : program, args);
   tool.waitForFinished(60000);
   return {tool.exitCode(), tool.exitStatus(), tool.readAllStandardOutput(), tool.readAllStandardError()};
 }
@@ -1134,11 +1149,13 @@ SaveResult SaveAs(uid_t uid, Saver saver, const QString& file) {
     r.mayReplace = MayReplace(file);
     return r;
   }
+  // Read first: the user may not reach data/.
+  const QByteArray table = test::DataFile("Saizitsu.dat");
   AsUser as(uid);
   EXPECT_TRUE(as.ok());
   r.mayReplace = MayReplace(file);
   if (saver == Saver::Replace) {
-    r.saved = ReplaceFileContents(file, test::DataFile("Saizitsu.dat"), &r.told);
+    r.saved = ReplaceFileContents(file, table, &r.told);
   } else {
     test::Rig rig(file);
     test::ThreeMonthState(rig.state);
@@ -1438,44 +1455,59 @@ ToolRun RunGuideTool(const QString& path, uid_t uid) {
 // a predictable name taken first in /tmp), is only its owner's to write: yet the links
 // its owner made in it are no more followed than in the shared folder itself, nor those
 // in any folder below it, the writer's own included, nor those past an absolute link
-// from it, by any way to a file. The same holds for names relative to such a folder
-// once the writer has entered it (`cd team/v`): the current folder is judged by how its
-// real path is reached. The writer's own folder there, whatever links it holds, another
-// user's folder reached only through folders nobody but their owners may write (as
-// /home/bob/shared), and one reached by the writer's own absolute link, are walked as
-// before.
+// from it, by any way to a file. Names relative to a current folder that is another
+// user's (`cd team/v`) are judged so whatever its real path: it may be the teammate's
+// own folder in its home, reached by the teammate's link put in place of the writer's
+// folder, or moved there after the writer entered it; and so for the superuser in a
+// user's folder. The writer's own folder there, whatever links it holds, another user's
+// folder reached by its absolute name only through folders nobody but their owners may
+// write (as /home/bob/shared), and one reached by the writer's own absolute link, are
+// walked as before; so are the writer's own links in another user's folder.
 TEST(SharedFolders, AFolderAnotherUserSwappedInSteersNothing) {
   if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can make files of other users";
   // Where the links to the writer's files stand: in team/v, in team/v/w, in another
   // user's private folder locked/p reached by an absolute link team/v/x of the writer's,
-  // or in locked/p where team/v itself is the writer's absolute link to it.
-  enum class Shape { InV, InW, PastLinkInV, VIsLink };
+  // or in locked/p where team/v itself is the writer's absolute link to it; in the
+  // intruder's folder theirs/x where team/v is the intruder's link to it; or in team/v,
+  // which the intruder moves into its own folder theirs once the writer has entered it
+  // (by relative names alone: its absolute name then leads nowhere).
+  enum class Shape { InV, InW, PastLinkInV, VIsLink, VIsTheirLink, MovedAway };
   struct Case {
     const char* how;
     mode_t teamMode;   // the folder that holds v, owned by kFolderOwner
     uid_t v, w;        // owners of v and, for InW, of v/w; kWriter: the writer
     uid_t linkOwner;   // of the links to the writer's files
     Shape shape;
-    bool followed;
+    bool followed;          // by absolute names
+    bool followedRelative;  // by names relative to team/v, entered
   };
   const Case cases[] = {
-      {"another user's folder swapped into a team folder", 02775, kIntruder, 0, kIntruder, Shape::InV, false},
+      {"another user's folder swapped into a team folder", 02775, kIntruder, 0, kIntruder, Shape::InV, false, false},
       {"another user's folder taken first in a sticky folder anyone may write", 01777, kIntruder, 0, kIntruder,
-       Shape::InV, false},
+       Shape::InV, false, false},
       {"a folder below another user's folder in a team folder", 02775, kIntruder, kIntruder, kIntruder, Shape::InW,
-       false},
+       false, false},
       {"the writer's own folder below another user's folder in a team folder", 02775, kIntruder, kWriter, kIntruder,
-       Shape::InW, false},
+       Shape::InW, false, false},
       {"another user's private folder past the writer's absolute link in a swapped-in folder", 02775, kIntruder, 0,
-       kIntruder, Shape::PastLinkInV, false},
-      {"the writer's own folder in a team folder", 02775, kWriter, 0, kWriter, Shape::InV, true},
+       kIntruder, Shape::PastLinkInV, false, false},
+      {"another user's link to its own folder in its home, put in place of the writer's folder", 02775, 0, 0,
+       kIntruder, Shape::VIsTheirLink, false, false},
+      {"another user's folder swapped in, moved into its home after the writer entered it", 02775, kIntruder, 0,
+       kIntruder, Shape::MovedAway, false, false},
+      {"the writer's own folder in a team folder", 02775, kWriter, 0, kWriter, Shape::InV, true, true},
       {"the writer's own folder in a team folder, holding another user's link", 02775, kWriter, 0, kIntruder,
-       Shape::InV, true},
-      {"the writer's own folder below its own in a team folder", 02775, kWriter, kWriter, kWriter, Shape::InW, true},
+       Shape::InV, true, true},
+      {"the writer's own folder below its own in a team folder", 02775, kWriter, kWriter, kWriter, Shape::InW, true,
+       true},
+      {"another user's folder in a team folder, holding the writer's own link", 02775, kIntruder, 0, kWriter,
+       Shape::InV, true, true},
       {"another user's folder reached through folders only their owners may write", 0755, kIntruder, 0, kIntruder,
-       Shape::InV, true},
+       Shape::InV, true, false},
+      {"the writer's own folder below another user's reached through folders only their owners may write", 0755,
+       kIntruder, kWriter, kIntruder, Shape::InW, true, false},
       {"another user's private folder reached by the writer's own absolute link in a team folder", 02775, kWriter, 0,
-       kIntruder, Shape::VIsLink, true},
+       kIntruder, Shape::VIsLink, true, false},
   };
   const QString reason = "a link of another user in a folder others may write";
   const QByteArray notes = "the writer's notes";
@@ -1483,6 +1515,8 @@ TEST(SharedFolders, AFolderAnotherUserSwappedInSteersNothing) {
   for (uid_t writer : Writers()) {
     for (const Case& c : cases) {
       for (bool relative : {false, true}) {
+        if (!relative && c.shape == Shape::MovedAway) continue;
+        const bool followed = relative ? c.followedRelative : c.followed;
         for (Through way : {Through::Replace, Through::Tool, Through::Print, Through::InPlace, Through::Read,
                             Through::Picture, Through::GuideTool}) {
           SCOPED_TRACE(std::string(c.how) + ", " + ThroughName(way) + (relative ? " by a name relative to team/v" : "") +
@@ -1490,9 +1524,10 @@ TEST(SharedFolders, AFolderAnotherUserSwappedInSteersNothing) {
           auto as = [writer](uid_t owner) { return owner == kWriter ? writer : owner; };
           test::WorkDir dir;
           ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
-          for (const char* folder : {"team", "home"}) ASSERT_TRUE(QDir(dir.path()).mkdir(folder));
+          for (const char* folder : {"team", "home", "theirs"}) ASSERT_TRUE(QDir(dir.path()).mkdir(folder));
           Own(dir.file("team"), kFolderOwner, c.teamMode);
           Own(dir.file("home"), writer, 0755);
+          Own(dir.file("theirs"), kIntruder, 0755);
           QString in = "team/v";
           if (c.shape == Shape::PastLinkInV || c.shape == Shape::VIsLink) {
             ASSERT_TRUE(QDir(dir.path()).mkpath("locked/p"));
@@ -1502,6 +1537,11 @@ TEST(SharedFolders, AFolderAnotherUserSwappedInSteersNothing) {
           if (c.shape == Shape::VIsLink) {
             ASSERT_TRUE(QFile::link(dir.file("locked/p"), dir.file("team/v")));
             Own(dir.file("team/v"), writer);
+          } else if (c.shape == Shape::VIsTheirLink) {
+            ASSERT_TRUE(QDir(dir.path()).mkdir("theirs/x"));
+            Own(dir.file("theirs/x"), kIntruder, 0711);
+            ASSERT_TRUE(QFile::link(dir.file("theirs/x"), dir.file("team/v")));
+            Own(dir.file("team/v"), kIntruder);
           } else {
             ASSERT_TRUE(QDir(dir.path()).mkdir("team/v"));
             Own(dir.file("team/v"), as(c.v), 0755);
@@ -1534,8 +1574,6 @@ TEST(SharedFolders, AFolderAnotherUserSwappedInSteersNothing) {
             dir.Write(leftover, "the writer's own leftover");
             Own(dir.file(leftover), writer, 0600);
           }
-          const QStringList before = Tree(dir.path());
-
           // The name the writer gives: absolute, or relative to team/v entered (a bare
           // name there stands for the tools' default folder).
           std::optional<InFolder> entered;
@@ -1544,14 +1582,20 @@ TEST(SharedFolders, AFolderAnotherUserSwappedInSteersNothing) {
             entered.emplace(dir.file("team/v"));
             named = link.mid(QStringLiteral("team/v/").size());
           }
+          if (c.shape == Shape::MovedAway) {
+            ASSERT_EQ(::rename(QFile::encodeName(dir.file("team/v")).constData(),
+                               QFile::encodeName(dir.file("theirs/v")).constData()),
+                      0);
+          }
+          const QStringList before = Tree(dir.path());
           if (way == Through::Tool) {
             // The start's clean-up on its own: the save's clean-up beside the file it
             // writes would hide it.
             AsUser user(writer);
             ASSERT_TRUE(user.ok());
             EXPECT_EQ(RemoveStrayTempFiles(ToolFolderOf(named), {name}),
-                      c.followed ? 1 : 0);
-            EXPECT_EQ(QFileInfo::exists(dir.file(leftover)), !c.followed);
+                      followed ? 1 : 0);
+            EXPECT_EQ(QFileInfo::exists(dir.file(leftover)), !followed);
           }
           bool done = false;
           QString told;
@@ -1562,9 +1606,9 @@ TEST(SharedFolders, AFolderAnotherUserSwappedInSteersNothing) {
             case Through::Print: {
               const Saver saver = SaverOf(way);
               const SaveResult r = SaveAs(writer, saver, named);
-              EXPECT_EQ(r.mayReplace, c.followed);
+              EXPECT_EQ(r.mayReplace, followed);
               done = r.saved;
-              if (c.followed) {
+              if (followed) {
                 ExpectSaved(saver, dir.Read(target));
               } else {
                 ExpectToldNotSaved(saver, r, named, reason);
@@ -1575,7 +1619,7 @@ TEST(SharedFolders, AFolderAnotherUserSwappedInSteersNothing) {
               const ToolRun run = RunGuideTool(named, writer);
               done = run.exitCode == 0;
               told = QString::fromUtf8(run.err);
-              if (!c.followed) {
+              if (!followed) {
                 EXPECT_TRUE(told.contains(reason)) << told.toStdString();
               }
               break;
@@ -1599,27 +1643,27 @@ TEST(SharedFolders, AFolderAnotherUserSwappedInSteersNothing) {
                 page.fill(Qt::white);
                 done = SaveBitmap(page, named + "/Form7Pic.jpg");
               }
-              if (!c.followed && way != Through::Picture) {
+              if (!followed && way != Through::Picture) {
                 EXPECT_EQ(told, reason);
               }
               break;
             }
           }
           entered.reset();
-          EXPECT_EQ(done, c.followed);
+          EXPECT_EQ(done, followed);
           QStringList after = before;
-          if (c.followed && way == Through::Picture) {
+          if (followed && way == Through::Picture) {
             after << "home/Form7Pic.jpg";
             after.sort();
           }
-          if (c.followed && way == Through::Tool) after.removeOne(leftover);
-          if (!c.followed || way == Through::Read || way == Through::Picture) {
+          if (followed && way == Through::Tool) after.removeOne(leftover);
+          if (!followed || way == Through::Read || way == Through::Picture) {
             EXPECT_EQ(dir.Read("home/notes.txt"), notes);
           } else if (way == Through::InPlace) {
             EXPECT_EQ(dir.Read("home/notes.txt"), record.bytes + notes.mid(8));
           }
           if (way == Through::Read) {
-            EXPECT_EQ(read, c.followed ? notes : QByteArray());
+            EXPECT_EQ(read, followed ? notes : QByteArray());
           }
           EXPECT_EQ(Tree(dir.path()), after);  // the link stays; nothing else is made
         }
@@ -1631,35 +1675,106 @@ TEST(SharedFolders, AFolderAnotherUserSwappedInSteersNothing) {
 // A current folder that cannot be named by a path walked from the root (here: below a
 // folder its user may no longer enter) counts as a folder others may write: another
 // user's link in it is not followed by a relative name, though the same folder reached
-// by its path would follow it.
+// by its path would follow it. It is not one reached through others: a folder of the
+// writer's own below it is the writer's alone again, and another user's link there is
+// followed, as in any folder only the writer may write.
 TEST(SharedFolders, ACurrentFolderThatCannotBeNamedCountsAsOneOthersMayWrite) {
   if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can make files of other users";
   const QByteArray notes = "the writer's notes";
   for (bool reachable : {true, false}) {
-    SCOPED_TRACE(reachable ? "the path to the current folder can be walked" : "it cannot");
-    test::WorkDir dir;
-    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
-    ASSERT_TRUE(QDir(dir.path()).mkpath("p/q"));
-    ASSERT_TRUE(QDir(dir.path()).mkdir("home"));
-    Own(dir.file("p"), kFolderOwner, 0755);
-    Own(dir.file("p/q"), kWriter, 0755);
-    Own(dir.file("home"), kWriter, 0755);
-    dir.Write("home/notes.txt", notes);
-    Own(dir.file("home/notes.txt"), kWriter, 0644);
-    ASSERT_TRUE(QFile::link(dir.file("home/notes.txt"), dir.file("p/q/Kyuzitsu.dat")));
-    Own(dir.file("p/q/Kyuzitsu.dat"), kIntruder);
+    for (const char* in : {"", "r/"}) {
+      const bool below = *in != '\0';
+      SCOPED_TRACE(std::string(reachable ? "the path to the current folder can be walked" : "it cannot") +
+                   (below ? ", the link in the writer's own folder below it" : ""));
+      test::WorkDir dir;
+      ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+      ASSERT_TRUE(QDir(dir.path()).mkpath("p/q/r"));
+      ASSERT_TRUE(QDir(dir.path()).mkdir("home"));
+      Own(dir.file("p"), kFolderOwner, 0755);
+      Own(dir.file("p/q"), kWriter, 0755);
+      Own(dir.file("p/q/r"), kWriter, 0755);
+      Own(dir.file("home"), kWriter, 0755);
+      dir.Write("home/notes.txt", notes);
+      Own(dir.file("home/notes.txt"), kWriter, 0644);
+      const QString name = QString::fromLatin1(in) + "Kyuzitsu.dat";
+      ASSERT_TRUE(QFile::link(dir.file("home/notes.txt"), dir.file("p/q/" + name)));
+      Own(dir.file("p/q/" + name), kIntruder);
 
-    InFolder entered(dir.file("p/q"));
-    if (!reachable) Own(dir.file("p"), kFolderOwner, 0700);
-    AsUser user(kWriter);
-    ASSERT_TRUE(user.ok());
-    const InputBytes in = ReadInputFile("Kyuzitsu.dat", 1000);
-    EXPECT_EQ(in.failure, reachable ? FileFailure::None : FileFailure::Error);
-    EXPECT_EQ(in.bytes, reachable ? notes : QByteArray());
-    CheckedFile open("Kyuzitsu.dat", O_RDONLY);
-    EXPECT_EQ(open.ok() ? QString() : open.refusal().Text(),
-              reachable ? QString() : "a link of another user in a folder others may write");
+      InFolder entered(dir.file("p/q"));
+      if (!reachable) Own(dir.file("p"), kFolderOwner, 0700);
+      AsUser user(kWriter);
+      ASSERT_TRUE(user.ok());
+      const bool followed = reachable || below;
+      const InputBytes read = ReadInputFile(name, 1000);
+      EXPECT_EQ(read.failure, followed ? FileFailure::None : FileFailure::Error);
+      EXPECT_EQ(read.bytes, followed ? notes : QByteArray());
+      CheckedFile open(name, O_RDONLY);
+      EXPECT_EQ(open.ok() ? QString() : open.refusal().Text(),
+                followed ? QString() : "a link of another user in a folder others may write");
+    }
   }
+}
+
+// A current folder whose path now leads elsewhere (a folder mounted over one above it,
+// in a child's own mount namespace): a relative read and save reach the current
+// folder's own file, never the one its path now names.
+TEST(SharedFolders, ACurrentFolderWhosePathLeadsElsewhereKeepsItsOwnFiles) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can mount a folder";
+  test::WorkDir dir;
+  ASSERT_TRUE(QDir(dir.path()).mkpath("a/b"));
+  dir.Write("a/b/Kyuzitsu.dat", "the current folder's own");
+  const QByteArray above = QFile::encodeName(dir.file("a")), here = QFile::encodeName(dir.file("a/b"));
+  const int status = InChild([&] {
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::chdir(here.constData()) != 0 || ::mount("tmpfs", above.constData(), "tmpfs", 0, "size=64k") != 0)
+      return 20;
+    // The same path, now in the folder mounted over the one above.
+    QDir(dir.path()).mkpath("a/b");
+    QFile decoy(QFile::decodeName(here) + "/Kyuzitsu.dat");
+    if (!decoy.open(QIODevice::WriteOnly) || decoy.write("elsewhere") != 9) return 21;
+    decoy.close();
+    const InputBytes read = ReadInputFile("Kyuzitsu.dat", 1000);
+    if (read.bytes != "the current folder's own") return 1;
+    if (!ReplaceFileContents("Kyuzitsu.dat", "saved")) return 2;
+    if (!decoy.open(QIODevice::ReadOnly) || decoy.readAll() != "elsewhere") return 3;
+    return 0;
+  });
+  if (status >= 20) GTEST_SKIP() << "no mount namespace here (" << status << ")";
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(dir.Read("a/b/Kyuzitsu.dat"), "saved");
+}
+
+// A current folder others may write, reached through no folder of another user's (a
+// folder of root's like /tmp, where the writer works), starts a relative walk as any
+// other folder others may write, and no more: the writer's absolute link from it into
+// another user's folder, and that user's link there (a folder only its owner may
+// write), are followed by a relative read and by the start's clean-up.
+TEST(SharedFolders, ASharedCurrentFolderReachedThroughNoOtherUsersFolderTaintsNothing) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can make files of other users";
+  const QByteArray notes = "the writer's notes";
+  test::WorkDir dir;
+  ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+  for (const char* folder : {"tmp", "bob", "home"}) ASSERT_TRUE(QDir(dir.path()).mkdir(folder));
+  Own(dir.file("tmp"), 0, 01777);
+  Own(dir.file("bob"), kIntruder, 0755);
+  Own(dir.file("home"), kWriter, 0755);
+  dir.Write("home/notes.txt", notes);
+  Own(dir.file("home/notes.txt"), kWriter, 0644);
+  dir.Write("home/.notes.txt.tekarimo-Ab12Cd", "the writer's own leftover");
+  Own(dir.file("home/.notes.txt.tekarimo-Ab12Cd"), kWriter, 0600);
+  ASSERT_TRUE(QFile::link(dir.file("bob"), dir.file("tmp/l")));
+  Own(dir.file("tmp/l"), kWriter);
+  ASSERT_TRUE(QFile::link(dir.file("home/notes.txt"), dir.file("bob/Kyuzitsu.dat")));
+  Own(dir.file("bob/Kyuzitsu.dat"), kIntruder);
+
+  InFolder entered(dir.file("tmp"));
+  AsUser user(kWriter);
+  ASSERT_TRUE(user.ok());
+  const InputBytes read = ReadInputFile("l/Kyuzitsu.dat", 1000);
+  EXPECT_EQ(read.failure, FileFailure::None);
+  EXPECT_EQ(read.bytes, notes);
+  EXPECT_EQ(RemoveStrayTempFiles("l", {"Kyuzitsu.dat"}), 1);
+  EXPECT_FALSE(QFileInfo::exists(dir.file("home/.notes.txt.tekarimo-Ab12Cd")));
 }
 
 // The link the walk judges is the link it follows: another user who exchanges its own
@@ -1718,6 +1833,66 @@ TEST(Links, TheLinkJudgedIsTheLinkFollowed) {
                                                                        : mine);
       if (way == Through::Read) {
         EXPECT_EQ(read, mine);
+      }
+    }
+  }
+}
+
+// What a walk judges of a link comes from the link it opened, not from its look-up of the
+// name: where another user exchanges its own link for the writer's between the two, a
+// save, the in-place write's open and a read refuse the link they opened, and where the
+// writer's own file is put there, they tell that the file changed; the writer's files
+// stay as they were.
+TEST(Links, TheLinkOpenedIsTheLinkJudged) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can make files of other users";
+  const QByteArray notes = "the writer's notes", mine = "the writer's calendar", plain = "a plain file";
+  for (uid_t writer : Writers()) {
+    for (bool exchange : {true, false}) {
+      for (Through way : {Through::Replace, Through::InPlace, Through::Read}) {
+        SCOPED_TRACE(std::string(ThroughName(way)) + (exchange ? ", the links exchanged" : ", a file put there") +
+                     ", writer " + std::to_string(writer));
+        SharedFolders f(writer, 0777);
+        f.dir.Write("home/notes.txt", notes);
+        f.dir.Write("home/mine.txt", mine);
+        f.dir.Write("shared/plain", plain);
+        for (const char* file : {"home/notes.txt", "home/mine.txt", "shared/plain"}) Own(f.dir.file(file), writer, 0644);
+        ASSERT_TRUE(QFile::link(f.dir.file("home/mine.txt"), f.dir.file("shared/Kyuzitsu.dat")));
+        Own(f.dir.file("shared/Kyuzitsu.dat"), writer);
+        ASSERT_TRUE(QFile::link(f.dir.file("home/notes.txt"), f.dir.file("shared/theirs")));
+        Own(f.dir.file("shared/theirs"), kIntruder);
+        const QByteArray shared = QFile::encodeName(f.dir.file("shared"));
+
+        bool swapped = false;
+        seams::afterLinkLookedUp = [&] {
+          if (swapped) return;
+          AsSuperuser([&] {
+            const int at = ::open(shared.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+            swapped = exchange ? ::renameat2(at, "Kyuzitsu.dat", at, "theirs", RENAME_EXCHANGE) == 0
+                               : ::renameat(at, "plain", at, "Kyuzitsu.dat") == 0;
+            ::close(at);
+          });
+        };
+        QString told;
+        {
+          AsUser user(writer);
+          ASSERT_TRUE(user.ok());
+          const QString name = f.dir.file("shared/Kyuzitsu.dat");
+          if (way == Through::Replace) {
+            if (!ReplaceFileContents(name, "saved", &told)) told.remove(0, int(strlen("open: ")));
+          } else {
+            CheckedFile open(name, way == Through::Read ? O_RDONLY : O_WRONLY);
+            if (!open.ok()) told = open.refusal().Text();
+          }
+        }
+        seams::afterLinkLookedUp = nullptr;
+        EXPECT_TRUE(swapped);
+        EXPECT_EQ(told, exchange ? "a link of another user in a folder others may write"
+                                 : "the file changed while it was opened");
+        EXPECT_EQ(f.dir.Read("home/notes.txt"), notes);
+        EXPECT_EQ(f.dir.Read("home/mine.txt"), mine);
+        if (!exchange) {
+          EXPECT_EQ(f.dir.Read("shared/Kyuzitsu.dat"), plain);
+        }
       }
     }
   }

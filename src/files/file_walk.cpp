@@ -64,7 +64,10 @@ std::optional<Place> WalkParts(int start, const Shared& from, const QByteArray& 
 
 // The current folder, held open, in the state its real path gives, as if that path had
 // been walked from the root. One that cannot be named so (removed, moved meanwhile, out
-// of reach) counts as a folder others may write.
+// of reach) counts as a folder others may write. One that is neither this user's nor the
+// superuser's counts as reached through others whatever its path: nothing tells how it
+// was entered (by another user's link where the user's folder stood, or before its owner
+// moved it).
 std::optional<Place> CurrentFolder(Refusal* why) {
   UniqueFd here = OpenFolder(AT_FDCWD, ".");
   struct stat hereStat {};
@@ -72,6 +75,8 @@ std::optional<Place> CurrentFolder(Refusal* why) {
     if (why) *why = Refusal::Errno(errno);
     return std::nullopt;
   }
+  if (hereStat.st_uid != ::geteuid() && hereStat.st_uid != 0)
+    return Place{std::move(here), QByteArrayLiteral("."), true, true};
   if (char* cwd = ::getcwd(nullptr, 0)) {
     const QByteArray path(cwd);
     std::free(cwd);
@@ -131,6 +136,7 @@ std::optional<Place> WalkParts(int start, const Shared& from, const QByteArray& 
     }
     if (S_ISLNK(st.st_mode) && !(last && *lastPart == LastPart::Keep)) {
       if (++links > kMaxLinks) return fail(Refusal::Errno(ELOOP));
+      seams::AfterLinkLookedUp();
       // The link is judged and read as one object: its owner and its text come from
       // one open of it, whatever is put under its name meanwhile.
       const UniqueFd link(::openat(folder.get(), part.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));

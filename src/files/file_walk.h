@@ -56,7 +56,8 @@ enum class LastPart { Follow, Keep };
 // user's nor the superuser's, entered from such a folder, counts as one others may write
 // for the rest of the walk, and so does everything below it. A relative path starts in
 // the state the current folder's real path gives, as if that path had been walked from
-// the root; a current folder that cannot be named so counts as one others may write.
+// the root; a current folder that cannot be named so counts as one others may write, and
+// one that is neither this user's nor the superuser's as one reached through others.
 // Empty, with *why set, when a link loops, cannot be read or may not be followed, a
 // folder on the way is missing, or the path names a folder.
 std::optional<Place> Walk(const QByteArray& path, LastPart last, Refusal* why = nullptr);

@@ -44,6 +44,13 @@ inline void AtRead(int fd) {
   if (atRead) atRead(fd);
 }
 
+// Runs after a walk looked a name up and found a link, before it opens that link.
+inline std::function<void()> afterLinkLookedUp;
+
+inline void AfterLinkLookedUp() {
+  if (afterLinkLookedUp) afterLinkLookedUp();
+}
+
 // Runs after a link met on a walk was judged and before its text is read.
 inline std::function<void()> afterLinkJudged;
 
