@@ -1462,8 +1462,11 @@ ToolRun RunGuideTool(const QString& path, uid_t uid) {
 // user's folder. The writer's own folder there, whatever links it holds, another user's
 // folder reached by its absolute name only through folders nobody but their owners may
 // write (as /home/bob/shared), and one reached by the writer's own absolute link, are
-// walked as before; so are the writer's own links in another user's folder.
-TEST(SharedFolders, AFolderAnotherUserSwappedInSteersNothing) {
+// walked as before; so are the writer's own links in another user's folder. Each way to
+// a file is a test of its own, so that they run side by side.
+class SwappedInFolder : public testing::TestWithParam<Through> {};
+
+TEST_P(SwappedInFolder, SteersNothing) {
   if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can make files of other users";
   // Where the links to the writer's files stand: in team/v, in team/v/w, in another
   // user's private folder locked/p reached by an absolute link team/v/x of the writer's,
@@ -1512,165 +1515,179 @@ TEST(SharedFolders, AFolderAnotherUserSwappedInSteersNothing) {
   const QString reason = "a link of another user in a folder others may write";
   const QByteArray notes = "the writer's notes";
   const HolidayRecord record = HolidayRecord::FromNumbers(2024, 5, 3);
+  const Through way = GetParam();
   for (uid_t writer : Writers()) {
     for (const Case& c : cases) {
       for (bool relative : {false, true}) {
         if (!relative && c.shape == Shape::MovedAway) continue;
         const bool followed = relative ? c.followedRelative : c.followed;
-        for (Through way : {Through::Replace, Through::Tool, Through::Print, Through::InPlace, Through::Read,
-                            Through::Picture, Through::GuideTool}) {
-          SCOPED_TRACE(std::string(c.how) + ", " + ThroughName(way) + (relative ? " by a name relative to team/v" : "") +
-                       ", writer " + std::to_string(writer));
-          auto as = [writer](uid_t owner) { return owner == kWriter ? writer : owner; };
-          test::WorkDir dir;
-          ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
-          for (const char* folder : {"team", "home", "theirs"}) ASSERT_TRUE(QDir(dir.path()).mkdir(folder));
-          Own(dir.file("team"), kFolderOwner, c.teamMode);
-          Own(dir.file("home"), writer, 0755);
-          Own(dir.file("theirs"), kIntruder, 0755);
-          QString in = "team/v";
-          if (c.shape == Shape::PastLinkInV || c.shape == Shape::VIsLink) {
-            ASSERT_TRUE(QDir(dir.path()).mkpath("locked/p"));
-            Own(dir.file("locked"), 0, 0755);
-            Own(dir.file("locked/p"), kIntruder, 0755);
+        SCOPED_TRACE(std::string(c.how) + ", " + ThroughName(way) + (relative ? " by a name relative to team/v" : "") +
+                     ", writer " + std::to_string(writer));
+        auto as = [writer](uid_t owner) { return owner == kWriter ? writer : owner; };
+        test::WorkDir dir;
+        ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+        for (const char* folder : {"team", "home", "theirs"}) ASSERT_TRUE(QDir(dir.path()).mkdir(folder));
+        Own(dir.file("team"), kFolderOwner, c.teamMode);
+        Own(dir.file("home"), writer, 0755);
+        Own(dir.file("theirs"), kIntruder, 0755);
+        QString in = "team/v";
+        if (c.shape == Shape::PastLinkInV || c.shape == Shape::VIsLink) {
+          ASSERT_TRUE(QDir(dir.path()).mkpath("locked/p"));
+          Own(dir.file("locked"), 0, 0755);
+          Own(dir.file("locked/p"), kIntruder, 0755);
+        }
+        if (c.shape == Shape::VIsLink) {
+          ASSERT_TRUE(QFile::link(dir.file("locked/p"), dir.file("team/v")));
+          Own(dir.file("team/v"), writer);
+        } else if (c.shape == Shape::VIsTheirLink) {
+          ASSERT_TRUE(QDir(dir.path()).mkdir("theirs/x"));
+          Own(dir.file("theirs/x"), kIntruder, 0711);
+          ASSERT_TRUE(QFile::link(dir.file("theirs/x"), dir.file("team/v")));
+          Own(dir.file("team/v"), kIntruder);
+        } else {
+          ASSERT_TRUE(QDir(dir.path()).mkdir("team/v"));
+          Own(dir.file("team/v"), as(c.v), 0755);
+        }
+        if (c.shape == Shape::InW) {
+          ASSERT_TRUE(QDir(dir.path()).mkdir("team/v/w"));
+          Own(dir.file("team/v/w"), as(c.w), 0755);
+          in = "team/v/w";
+        } else if (c.shape == Shape::PastLinkInV) {
+          ASSERT_TRUE(QFile::link(dir.file("locked/p"), dir.file("team/v/x")));
+          Own(dir.file("team/v/x"), writer);
+          in = "team/v/x";
+        }
+        dir.Write("home/notes.txt", notes);
+        Own(dir.file("home/notes.txt"), writer, 0644);
+        // The picture's own name is never followed: the link leads its folder away.
+        const QString name = way == Through::Print       ? "calendar.pdf"
+                             : way == Through::Tool      ? "Saizitsu.dat"
+                             : way == Through::Picture   ? "d"
+                             : way == Through::GuideTool ? "GUIDE.bmp"
+                                                         : "Kyuzitsu.dat";
+        const QString link = in + '/' + name;
+        const QString target = way == Through::Picture ? "home" : "home/notes.txt";
+        ASSERT_TRUE(QFile::link(dir.file(target), dir.file(link)));
+        Own(dir.file(link), as(c.linkOwner));
+        // What a killed save of the writer's left beside its file: the tool's clean-up
+        // removes it only where it may follow the link.
+        const QString leftover = "home/.notes.txt.tekarimo-Ab12Cd";
+        if (way == Through::Tool) {
+          dir.Write(leftover, "the writer's own leftover");
+          Own(dir.file(leftover), writer, 0600);
+        }
+        // The name the writer gives: absolute, or relative to team/v entered (a bare
+        // name there stands for the tools' default folder).
+        std::optional<InFolder> entered;
+        QString named = dir.file(link);
+        if (relative) {
+          entered.emplace(dir.file("team/v"));
+          named = link.mid(QStringLiteral("team/v/").size());
+        }
+        if (c.shape == Shape::MovedAway) {
+          ASSERT_EQ(::rename(QFile::encodeName(dir.file("team/v")).constData(),
+                             QFile::encodeName(dir.file("theirs/v")).constData()),
+                    0);
+        }
+        const QStringList before = Tree(dir.path());
+        if (way == Through::Tool) {
+          // The start's clean-up on its own: the save's clean-up beside the file it
+          // writes would hide it.
+          AsUser user(writer);
+          ASSERT_TRUE(user.ok());
+          EXPECT_EQ(RemoveStrayTempFiles(ToolFolderOf(named), {name}),
+                    followed ? 1 : 0);
+          EXPECT_EQ(QFileInfo::exists(dir.file(leftover)), !followed);
+        }
+        bool done = false;
+        QString told;
+        QByteArray read;
+        switch (way) {
+          case Through::Replace:
+          case Through::Tool:
+          case Through::Print: {
+            const Saver saver = SaverOf(way);
+            const SaveResult r = SaveAs(writer, saver, named);
+            EXPECT_EQ(r.mayReplace, followed);
+            done = r.saved;
+            if (followed) {
+              ExpectSaved(saver, dir.Read(target));
+            } else {
+              ExpectToldNotSaved(saver, r, named, reason);
+            }
+            break;
           }
-          if (c.shape == Shape::VIsLink) {
-            ASSERT_TRUE(QFile::link(dir.file("locked/p"), dir.file("team/v")));
-            Own(dir.file("team/v"), writer);
-          } else if (c.shape == Shape::VIsTheirLink) {
-            ASSERT_TRUE(QDir(dir.path()).mkdir("theirs/x"));
-            Own(dir.file("theirs/x"), kIntruder, 0711);
-            ASSERT_TRUE(QFile::link(dir.file("theirs/x"), dir.file("team/v")));
-            Own(dir.file("team/v"), kIntruder);
-          } else {
-            ASSERT_TRUE(QDir(dir.path()).mkdir("team/v"));
-            Own(dir.file("team/v"), as(c.v), 0755);
+          case Through::GuideTool: {
+            const ToolRun run = RunGuideTool(named, writer);
+            done = run.exitCode == 0;
+            told = QString::fromUtf8(run.err);
+            if (!followed) {
+              EXPECT_TRUE(told.contains(reason)) << told.toStdString();
+            }
+            break;
           }
-          if (c.shape == Shape::InW) {
-            ASSERT_TRUE(QDir(dir.path()).mkdir("team/v/w"));
-            Own(dir.file("team/v/w"), as(c.w), 0755);
-            in = "team/v/w";
-          } else if (c.shape == Shape::PastLinkInV) {
-            ASSERT_TRUE(QFile::link(dir.file("locked/p"), dir.file("team/v/x")));
-            Own(dir.file("team/v/x"), writer);
-            in = "team/v/x";
-          }
-          dir.Write("home/notes.txt", notes);
-          Own(dir.file("home/notes.txt"), writer, 0644);
-          // The picture's own name is never followed: the link leads its folder away.
-          const QString name = way == Through::Print       ? "calendar.pdf"
-                               : way == Through::Tool      ? "Saizitsu.dat"
-                               : way == Through::Picture   ? "d"
-                               : way == Through::GuideTool ? "GUIDE.bmp"
-                                                           : "Kyuzitsu.dat";
-          const QString link = in + '/' + name;
-          const QString target = way == Through::Picture ? "home" : "home/notes.txt";
-          ASSERT_TRUE(QFile::link(dir.file(target), dir.file(link)));
-          Own(dir.file(link), as(c.linkOwner));
-          // What a killed save of the writer's left beside its file: the tool's clean-up
-          // removes it only where it may follow the link.
-          const QString leftover = "home/.notes.txt.tekarimo-Ab12Cd";
-          if (way == Through::Tool) {
-            dir.Write(leftover, "the writer's own leftover");
-            Own(dir.file(leftover), writer, 0600);
-          }
-          // The name the writer gives: absolute, or relative to team/v entered (a bare
-          // name there stands for the tools' default folder).
-          std::optional<InFolder> entered;
-          QString named = dir.file(link);
-          if (relative) {
-            entered.emplace(dir.file("team/v"));
-            named = link.mid(QStringLiteral("team/v/").size());
-          }
-          if (c.shape == Shape::MovedAway) {
-            ASSERT_EQ(::rename(QFile::encodeName(dir.file("team/v")).constData(),
-                               QFile::encodeName(dir.file("theirs/v")).constData()),
-                      0);
-          }
-          const QStringList before = Tree(dir.path());
-          if (way == Through::Tool) {
-            // The start's clean-up on its own: the save's clean-up beside the file it
-            // writes would hide it.
+          case Through::InPlace:
+          case Through::Read:
+          case Through::Picture: {
             AsUser user(writer);
             ASSERT_TRUE(user.ok());
-            EXPECT_EQ(RemoveStrayTempFiles(ToolFolderOf(named), {name}),
-                      followed ? 1 : 0);
-            EXPECT_EQ(QFileInfo::exists(dir.file(leftover)), !followed);
-          }
-          bool done = false;
-          QString told;
-          QByteArray read;
-          switch (way) {
-            case Through::Replace:
-            case Through::Tool:
-            case Through::Print: {
-              const Saver saver = SaverOf(way);
-              const SaveResult r = SaveAs(writer, saver, named);
-              EXPECT_EQ(r.mayReplace, followed);
-              done = r.saved;
-              if (followed) {
-                ExpectSaved(saver, dir.Read(target));
-              } else {
-                ExpectToldNotSaved(saver, r, named, reason);
-              }
-              break;
+            if (way == Through::Read) {
+              CheckedFile open(named, O_RDONLY);
+              done = open.ok();
+              if (!done) told = open.refusal().Text();
+              read = ReadInputFile(named, 1000).bytes;
+            } else if (way == Through::InPlace) {
+              CheckedFile open(named, O_WRONLY);
+              if (!open.ok()) told = open.refusal().Text();
+              done = WroteInPlace(named, record);
+            } else {
+              QImage page(8, 4, QImage::Format_RGB32);
+              page.fill(Qt::white);
+              done = SaveBitmap(page, named + "/Form7Pic.jpg");
             }
-            case Through::GuideTool: {
-              const ToolRun run = RunGuideTool(named, writer);
-              done = run.exitCode == 0;
-              told = QString::fromUtf8(run.err);
-              if (!followed) {
-                EXPECT_TRUE(told.contains(reason)) << told.toStdString();
-              }
-              break;
+            if (!followed && way != Through::Picture) {
+              EXPECT_EQ(told, reason);
             }
-            case Through::InPlace:
-            case Through::Read:
-            case Through::Picture: {
-              AsUser user(writer);
-              ASSERT_TRUE(user.ok());
-              if (way == Through::Read) {
-                CheckedFile open(named, O_RDONLY);
-                done = open.ok();
-                if (!done) told = open.refusal().Text();
-                read = ReadInputFile(named, 1000).bytes;
-              } else if (way == Through::InPlace) {
-                CheckedFile open(named, O_WRONLY);
-                if (!open.ok()) told = open.refusal().Text();
-                done = WroteInPlace(named, record);
-              } else {
-                QImage page(8, 4, QImage::Format_RGB32);
-                page.fill(Qt::white);
-                done = SaveBitmap(page, named + "/Form7Pic.jpg");
-              }
-              if (!followed && way != Through::Picture) {
-                EXPECT_EQ(told, reason);
-              }
-              break;
-            }
+            break;
           }
-          entered.reset();
-          EXPECT_EQ(done, followed);
-          QStringList after = before;
-          if (followed && way == Through::Picture) {
-            after << "home/Form7Pic.jpg";
-            after.sort();
-          }
-          if (followed && way == Through::Tool) after.removeOne(leftover);
-          if (!followed || way == Through::Read || way == Through::Picture) {
-            EXPECT_EQ(dir.Read("home/notes.txt"), notes);
-          } else if (way == Through::InPlace) {
-            EXPECT_EQ(dir.Read("home/notes.txt"), record.bytes + notes.mid(8));
-          }
-          if (way == Through::Read) {
-            EXPECT_EQ(read, followed ? notes : QByteArray());
-          }
-          EXPECT_EQ(Tree(dir.path()), after);  // the link stays; nothing else is made
         }
+        entered.reset();
+        EXPECT_EQ(done, followed);
+        QStringList after = before;
+        if (followed && way == Through::Picture) {
+          after << "home/Form7Pic.jpg";
+          after.sort();
+        }
+        if (followed && way == Through::Tool) after.removeOne(leftover);
+        if (!followed || way == Through::Read || way == Through::Picture) {
+          EXPECT_EQ(dir.Read("home/notes.txt"), notes);
+        } else if (way == Through::InPlace) {
+          EXPECT_EQ(dir.Read("home/notes.txt"), record.bytes + notes.mid(8));
+        }
+        if (way == Through::Read) {
+          EXPECT_EQ(read, followed ? notes : QByteArray());
+        }
+        EXPECT_EQ(Tree(dir.path()), after);  // the link stays; nothing else is made
       }
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(SharedFolders, SwappedInFolder,
+                         testing::Values(Through::Replace, Through::Tool, Through::Print, Through::InPlace,
+                                         Through::Read, Through::Picture, Through::GuideTool),
+                         [](const testing::TestParamInfo<Through>& info) {
+                           switch (info.param) {
+                             case Through::Replace: return "Replace";
+                             case Through::Tool: return "Tool";
+                             case Through::Print: return "Print";
+                             case Through::InPlace: return "InPlace";
+                             case Through::Read: return "Read";
+                             case Through::Picture: return "Picture";
+                             case Through::GuideTool: return "GuideTool";
+                           }
+                           return "";
+                         });
 
 // A current folder that cannot be named by a path walked from the root (here: below a
 // folder its user may no longer enter) counts as a folder others may write: another
