@@ -1794,37 +1794,49 @@ TEST(SharedFolders, ASharedCurrentFolderReachedThroughNoOtherUsersFolderTaintsNo
   EXPECT_FALSE(QFileInfo::exists(dir.file("home/.notes.txt.tekarimo-Ab12Cd")));
 }
 
+// A folder anyone may write holding the writer's link Kyuzitsu.dat to home/mine.txt and
+// another user's link theirs to home/notes.txt, both files the writer's.
+struct TwoLinks {
+  static constexpr const char* kNotes = "the writer's notes";
+  static constexpr const char* kMine = "the writer's calendar";
+  SharedFolders f;
+  bool swapped = false;
+  explicit TwoLinks(uid_t writer) : f(writer, 0777) {
+    f.dir.Write("home/notes.txt", kNotes);
+    f.dir.Write("home/mine.txt", kMine);
+    for (const char* file : {"home/notes.txt", "home/mine.txt"}) Own(f.dir.file(file), writer, 0644);
+    EXPECT_TRUE(QFile::link(f.dir.file("home/mine.txt"), f.dir.file("shared/Kyuzitsu.dat")));
+    Own(f.dir.file("shared/Kyuzitsu.dat"), writer);
+    EXPECT_TRUE(QFile::link(f.dir.file("home/notes.txt"), f.dir.file("shared/theirs")));
+    Own(f.dir.file("shared/theirs"), kIntruder);
+  }
+  // The first time only, as the superuser: exchanges Kyuzitsu.dat with theirs, or renames
+  // the entry from over it.
+  void Swap(const char* from = nullptr) {
+    if (swapped) return;
+    AsSuperuser([&] {
+      const int at = ::open(QFile::encodeName(f.dir.file("shared")).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+      swapped = from ? ::renameat(at, from, at, "Kyuzitsu.dat") == 0
+                     : ::renameat2(at, "Kyuzitsu.dat", at, "theirs", RENAME_EXCHANGE) == 0;
+      ::close(at);
+    });
+  }
+};
+
 // The link the walk judges is the link it follows: another user who exchanges its own
 // link with the writer's in a folder others may write, between the judging of the
 // writer's link and the reading of its text, leads no save, in-place write or read to
 // its own choice of the writer's files.
 TEST(Links, TheLinkJudgedIsTheLinkFollowed) {
   if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can make files of other users";
-  const QByteArray notes = "the writer's notes", mine = "the writer's calendar";
+  const QByteArray notes = TwoLinks::kNotes, mine = TwoLinks::kMine;
   const HolidayRecord record = HolidayRecord::FromNumbers(2024, 5, 3);
   for (uid_t writer : Writers()) {
     for (Through way : {Through::Replace, Through::InPlace, Through::Read}) {
       SCOPED_TRACE(std::string(ThroughName(way)) + ", writer " + std::to_string(writer));
-      SharedFolders f(writer, 0777);
-      for (const char* file : {"home/notes.txt", "home/mine.txt"}) {
-        f.dir.Write(file, file == std::string("home/notes.txt") ? notes : mine);
-        Own(f.dir.file(file), writer, 0644);
-      }
-      ASSERT_TRUE(QFile::link(f.dir.file("home/mine.txt"), f.dir.file("shared/Kyuzitsu.dat")));
-      Own(f.dir.file("shared/Kyuzitsu.dat"), writer);
-      ASSERT_TRUE(QFile::link(f.dir.file("home/notes.txt"), f.dir.file("shared/theirs")));
-      Own(f.dir.file("shared/theirs"), kIntruder);
-      const QByteArray shared = QFile::encodeName(f.dir.file("shared"));
-
-      bool exchanged = false;
-      seams::afterLinkJudged = [&] {
-        if (exchanged) return;
-        AsSuperuser([&] {
-          const int at = ::open(shared.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-          exchanged = ::renameat2(at, "Kyuzitsu.dat", at, "theirs", RENAME_EXCHANGE) == 0;
-          ::close(at);
-        });
-      };
+      TwoLinks links(writer);
+      const SharedFolders& f = links.f;
+      seams::afterLinkJudged = [&] { links.Swap(); };
       bool done = false;
       QByteArray read;
       {
@@ -1842,7 +1854,7 @@ TEST(Links, TheLinkJudgedIsTheLinkFollowed) {
         }
       }
       seams::afterLinkJudged = nullptr;
-      EXPECT_TRUE(exchanged);
+      EXPECT_TRUE(links.swapped);
       EXPECT_TRUE(done);
       EXPECT_EQ(f.dir.Read("home/notes.txt"), notes);
       EXPECT_EQ(f.dir.Read("home/mine.txt"), way == Through::Replace   ? QByteArray("saved")
@@ -1862,33 +1874,17 @@ TEST(Links, TheLinkJudgedIsTheLinkFollowed) {
 // stay as they were.
 TEST(Links, TheLinkOpenedIsTheLinkJudged) {
   if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can make files of other users";
-  const QByteArray notes = "the writer's notes", mine = "the writer's calendar", plain = "a plain file";
+  const QByteArray notes = TwoLinks::kNotes, mine = TwoLinks::kMine, plain = "a plain file";
   for (uid_t writer : Writers()) {
     for (bool exchange : {true, false}) {
       for (Through way : {Through::Replace, Through::InPlace, Through::Read}) {
         SCOPED_TRACE(std::string(ThroughName(way)) + (exchange ? ", the links exchanged" : ", a file put there") +
                      ", writer " + std::to_string(writer));
-        SharedFolders f(writer, 0777);
-        f.dir.Write("home/notes.txt", notes);
-        f.dir.Write("home/mine.txt", mine);
+        TwoLinks links(writer);
+        const SharedFolders& f = links.f;
         f.dir.Write("shared/plain", plain);
-        for (const char* file : {"home/notes.txt", "home/mine.txt", "shared/plain"}) Own(f.dir.file(file), writer, 0644);
-        ASSERT_TRUE(QFile::link(f.dir.file("home/mine.txt"), f.dir.file("shared/Kyuzitsu.dat")));
-        Own(f.dir.file("shared/Kyuzitsu.dat"), writer);
-        ASSERT_TRUE(QFile::link(f.dir.file("home/notes.txt"), f.dir.file("shared/theirs")));
-        Own(f.dir.file("shared/theirs"), kIntruder);
-        const QByteArray shared = QFile::encodeName(f.dir.file("shared"));
-
-        bool swapped = false;
-        seams::afterLinkLookedUp = [&] {
-          if (swapped) return;
-          AsSuperuser([&] {
-            const int at = ::open(shared.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-            swapped = exchange ? ::renameat2(at, "Kyuzitsu.dat", at, "theirs", RENAME_EXCHANGE) == 0
-                               : ::renameat(at, "plain", at, "Kyuzitsu.dat") == 0;
-            ::close(at);
-          });
-        };
+        Own(f.dir.file("shared/plain"), writer, 0644);
+        seams::afterLinkLookedUp = [&] { links.Swap(exchange ? nullptr : "plain"); };
         QString told;
         {
           AsUser user(writer);
@@ -1902,7 +1898,7 @@ TEST(Links, TheLinkOpenedIsTheLinkJudged) {
           }
         }
         seams::afterLinkLookedUp = nullptr;
-        EXPECT_TRUE(swapped);
+        EXPECT_TRUE(links.swapped);
         EXPECT_EQ(told, exchange ? "a link of another user in a folder others may write"
                                  : "the file changed while it was opened");
         EXPECT_EQ(f.dir.Read("home/notes.txt"), notes);
