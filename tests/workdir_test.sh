@@ -225,12 +225,14 @@ made_opened() {
 # A stand-in install that seeds the first file, then, at its call for the second (the
 # last of its arguments, $last), leaves marks/changed and does what $2 tells:
 #   full   fails as on a full disk, leaving part of the file
+#   term   sends TERM to the run (its parent), then seeds the file
 install_stops() {
   local at lines=()
   printf -v at '%q' "$1"
   case "$2" in
     full)
       lines=('printf part >"$last"' 'echo "install: error writing: No space left on device" >&2' 'exit 1') ;;
+    term) lines=('kill -TERM "$PPID"') ;;
     *) return 1 ;;
   esac
   mkdir -p -- "$1/up/w" "$1/marks" && chmod 0700 -- "$1/up/w" &&
@@ -559,6 +561,7 @@ entered by a link to a folder in an open folder, the folder put back after the c
 another folder of the user's put in its place | swap_new | TEKARIMO_HOME=@S@/up/w | the working folder @S@/up/w changed while it was checked | -
 folders made, then the working folder opened to all | made_opened | TEKARIMO_HOME=@S@/up/w/a/b | the working folder @S@/up/w/a/b may be written by others than you (mode 0777) | @S@/up/w/a
 seeding stopped by a full disk | install_stops full | TEKARIMO_HOME=@S@/up/w/new | No space left on device | @S@/up/w/new
+seeding stopped by TERM | install_stops term | TEKARIMO_HOME=@S@/up/w/new/deeper | - | @S@/up/w/new
 CASES
 
 finish workdir_test
