@@ -503,7 +503,7 @@ CASES
 
 # A folder above that its group may write, in a group that is not the user's alone.
 table refused_groups refuses <<'CASES'
-folder above in a group with another member listed | grouped shared 0775 above | TEKARIMO_HOME=@S@/up/w | the folder @S@/up above the working folder may be written by others than you (mode 0775) | -
+folder above in a group with another member listed | grouped shared 0775 above | TEKARIMO_HOME=@S@/up/w | the folder @S@/up above the working folder may be written by others than you (mode 0775) && !access-list | -
 folder above in another user's primary group | grouped primary 0775 above | TEKARIMO_HOME=@S@/up/w | the folder @S@/up above the working folder may be written by others than you (mode 0775) | -
 folder above in a group nobody is in | grouped nobody 0775 above | TEKARIMO_HOME=@S@/up/w     | the folder @S@/up above the working folder may be written by others than you (mode 0775) | -
 folder above, the user database not listed | grouped unlisted 0775 above | TEKARIMO_HOME=@S@/up/w | the folder @S@/up above the working folder may be written by others than you (mode 0775) | -
@@ -516,13 +516,15 @@ CASES
 
 # Folders that an ACL lets others write.
 table refused_acls refuses <<'CASES'
-folder above in the user's private group, another user in its ACL | grouped alone 0755 above acl | TEKARIMO_HOME=@S@/up/w | the folder @S@/up above the working folder may be written by others than you (mode 0775) | acl
-working folder in the user's private group, another user in its ACL | grouped alone 0700 work acl | TEKARIMO_HOME=@S@/f | the working folder @S@/f may be written by others than you (mode 0770) | acl
+folder above in the user's private group, another user in its ACL | grouped alone 0755 above acl | TEKARIMO_HOME=@S@/up/w | the folder @S@/up above the working folder may be written by others than you (mode 0775) && (mode 0775); an access-list entry may let others write it (see getfacl -- @S@/up). | acl
+working folder in the user's private group, another user in its ACL | grouped alone 0700 work acl | TEKARIMO_HOME=@S@/f | the working folder @S@/f may be written by others than you (mode 0770) && (mode 0770); an access-list entry may let others write it (see getfacl -- @S@/f). | acl
+folder above in a shared group, another user in its ACL | grouped shared 0755 above acl | TEKARIMO_HOME=@S@/up/w | the folder @S@/up above the working folder may be written by others than you (mode 0775); an access-list entry may let others write it (see getfacl -- @S@/up). | acl
+the working folder and the folder above in the user's private group, another user in their ACLs | grouped alone 0755 both acl | TEKARIMO_HOME=@S@/up/w | the working folder @S@/up/w and a folder above it may be written by others than you && the folder @S@/up above the working folder (mode 0775); an access-list entry may let others write it (see getfacl -- @S@/up) && the working folder @S@/up/w itself (mode 0775); an access-list entry may let others write it (see getfacl -- @S@/up/w) | acl
 CASES
 
 # The working folder that its group may write, in a group that is not the user's alone.
 table refused_work refuses <<'CASES'
-working folder in a group with another member listed | grouped shared 0770 work | TEKARIMO_HOME=@S@/f  | the working folder @S@/f may be written by others than you (mode 0770) | -
+working folder in a group with another member listed | grouped shared 0770 work | TEKARIMO_HOME=@S@/f  | the working folder @S@/f may be written by others than you (mode 0770) && !access-list | -
 working folder in another user's primary group | grouped primary 0770 work | TEKARIMO_HOME=@S@/f  | the working folder @S@/f may be written by others than you (mode 0770) | -
 working folder, the user database not listed | grouped unlisted 0770 work | TEKARIMO_HOME=@S@/f | the working folder @S@/f may be written by others than you (mode 0770) && !chmod +t | -
 the working folder open, reached through .. after a missing folder in it | folder 0770 | TEKARIMO_HOME=@S@/f/zz/.. | the working folder @S@/f/zz/.. may be written by others than you (mode 0770) && !above | -
