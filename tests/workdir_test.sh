@@ -226,12 +226,15 @@ made_opened() {
 # last of its arguments, $last), leaves marks/changed and does what $2 tells:
 #   full   fails as on a full disk, leaving part of the file
 #   term   sends TERM to the run (its parent), then seeds the file
+#   mine   puts a file of the user's, up/w/a/b/notes.txt, in a folder the run made
+#          (with the working folder up/w/a/b/c), then fails as full does
 install_stops() {
   local at lines=()
   printf -v at '%q' "$1"
   case "$2" in
-    full)
-      lines=('printf part >"$last"' 'echo "install: error writing: No space left on device" >&2' 'exit 1') ;;
+    full | mine)
+      [ "$2" = full ] || lines=('echo "the user'\''s notes" >"$sb/up/w/a/b/notes.txt"')
+      lines+=('printf part >"$last"' 'echo "install: error writing: No space left on device" >&2' 'exit 1') ;;
     term) lines=('kill -TERM "$PPID"') ;;
     *) return 1 ;;
   esac
@@ -541,10 +544,12 @@ CASES
 # Cases where the folder is changed between its check and the cd into it, by a stand-in
 # stat that changes it when called, or where its seeding stops, by a stand-in install:
 # name | set-up | environment | words of the message (as for the cases refused; - for
-# none) | a folder the run made, which must be gone again (- for none).
+# none) | a folder the run made, which must be gone again (- for none) | a file of the
+# user's that the stand-in puts in a folder the run made, which must stay there as it
+# was put, with its folder (- for none).
 # Each: exit 1, nothing on stdout, nothing seeded anywhere in the sandbox.
 stops() {
-  local gone="$5" names=() f seeded
+  local gone="$5" kept="${6:--}" text names=() f seeded
   begin_case "$1"
   start_case "$2" "$3" || return
   run_workdir
@@ -557,13 +562,20 @@ stops() {
   [ -z "$seeded" ] || fail "seeded $seeded"
   gone="${gone//@S@/$sb}"
   [ "$gone" = - ] || [ ! -e "$gone" ] || fail "left $gone, which it made"
+  kept="${kept//@S@/$sb}"
+  if [ "$kept" != - ]; then
+    text=
+    [ ! -f "$kept" ] || slurp text "$kept"
+    [ "$text" = "the user's notes"$'\n' ] || fail "the user's $kept was not kept: $(cat -- "$sb.err")"
+  fi
 }
 table stopped stops <<'CASES'
 entered by a link to a folder in an open folder, the folder put back after the cd | swap_link | TEKARIMO_HOME=@S@/up/w | the folder @S@/open above the working folder may be written by others than you (mode 0777) | -
 another folder of the user's put in its place | swap_new | TEKARIMO_HOME=@S@/up/w | the working folder @S@/up/w changed while it was checked | -
 folders made, then the working folder opened to all | made_opened | TEKARIMO_HOME=@S@/up/w/a/b | the working folder @S@/up/w/a/b may be written by others than you (mode 0777) | @S@/up/w/a
-seeding stopped by a full disk | install_stops full | TEKARIMO_HOME=@S@/up/w/new | No space left on device | @S@/up/w/new
+seeding stopped by a full disk | install_stops full | TEKARIMO_HOME=@S@/up/w/new | No space left on device && scripts/workdir: cannot seed the working folder @S@/up/w/new (writing Kyuzitsu.dat failed, see above): nothing this run made was kept. && !which now hold | @S@/up/w/new
 seeding stopped by TERM | install_stops term | TEKARIMO_HOME=@S@/up/w/new/deeper | - | @S@/up/w/new
+seeding stopped by a full disk, the user's file put in a folder it made meanwhile | install_stops mine | TEKARIMO_HOME=@S@/up/w/a/b/c | No space left on device && scripts/workdir: cannot seed the working folder @S@/up/w/a/b/c (writing Kyuzitsu.dat failed, see above): what this run made was removed again, but for these folders it made, which now hold what it did not make: && !nothing this run made was kept | @S@/up/w/a/b/c | @S@/up/w/a/b/notes.txt
 CASES
 
 finish workdir_test
