@@ -3,15 +3,23 @@
 # makes and seeds, and what it refuses. Each case runs in a sandbox of its own, with a
 # clean environment, the sandbox's cwd/ as the current folder and the sandbox's bin/
 # first in PATH, where a stand-in getent lists a user database of the case's own.
-# Usage: workdir_test.sh PATH/TO/scripts/workdir PATH/TO/data
+# Each table (or part of a long one) is a group, which ctest runs as a test of its own
+# (scripts_workdir_GROUP) beside the others.
+# Usage: workdir_test.sh PATH/TO/scripts/workdir PATH/TO/data [GROUP]
 set -uo pipefail
 unset CDPATH
 # Folders the cases make are checked as folders above the working folder: none may be
 # group- or other-writable by chance.
 umask 022
+if [ $# -lt 2 ] || [ $# -gt 3 ]; then
+  echo "usage: workdir_test.sh PATH/TO/scripts/workdir PATH/TO/data [GROUP]" >&2
+  exit 2
+fi
 # The cases run in folders of their own.
 workdir="$(realpath -- "$1")"
 data="$(realpath -- "$2")"
+# The group of cases this run takes (none: every group).
+group="${3:-}"
 # The locale the suite runs under reaches the script too.
 locale_env=()
 for v in LANG LC_ALL LOCPATH; do
@@ -19,13 +27,31 @@ for v in LANG LC_ALL LOCPATH; do
 done
 files=(Saizitsu.dat Kyuzitsu.dat Formdata.dat Formdata.bak YMDSEKROK.txt GUIDE.bmp)
 real_stat="$(type -P stat)"
+real_install="$(type -P install)"
+me="$(id -u)"
 
 source -- "$(dirname -- "${BASH_SOURCE[0]}")/shell_cases.sh"
 
-# Whether a folder here takes an ACL entry for uid 4242.
+# Found once for all cases: whether a folder here takes an ACL entry for uid 4242, and
+# the group of a folder made here, which every sandbox takes (all are made alike, in
+# $tmp).
 acls=no
-if mkdir -- "$tmp/acl" && setfacl -m u:4242:rwx -- "$tmp/acl" 2>/dev/null; then acls=yes; fi
-rm -rf -- "$tmp/acl"
+mkdir -- "$tmp/probe" && sandbox_gid="$(stat -c '%g' -- "$tmp/probe")" || exit 1
+if setfacl -m u:4242:rwx -- "$tmp/probe" 2>/dev/null; then acls=yes; fi
+rm -rf -- "$tmp/probe"
+# The sums of the data files, each seeded file's to match.
+declare -A data_sum=()
+while read -r sum f; do data_sum[$f]="$sum"; done < <(cd -- "$data" && md5sum -- "${files[@]}")
+[ ${#data_sum[@]} -eq ${#files[@]} ] || { echo "workdir_test: cannot read $data" >&2; exit 1; }
+
+# $1 set to the value $2 with the blanks at either end cut off, as trim gives it.
+trimmed() {
+  local s="$2"
+  s="${s#"${s%%[![:space:]]*}"}"
+  printf -v "$1" '%s' "${s%"${s##*[![:space:]]}"}"
+}
+# $1 set to what the file $2 holds.
+slurp() { IFS= read -rd '' "$1" <"$2" || :; }
 
 # The user database of the sandbox $1, as its stand-in getent lists it (db/passwd and
 # db/group; a missing one cannot be listed, and getent fails, after its list, where
@@ -43,9 +69,10 @@ rm -rf -- "$tmp/acl"
 #   team       as alone, with the group 4545 listing "other" beside the user
 #   ownteam    as shared, with the group 4545 listing the user alone
 users() {
-  local db="$1/db" g me mine members='' others=4244 team=
-  g="$(stat -c '%g' -- "$1")" && me="$(id -u)" && mkdir -p -- "$db" || return
-  rm -f -- "$db/passwd" "$db/group" "$db/passwd-fails" "$db/group-fails"
+  local db="$1/db" g="$sandbox_gid" f mine members='' others=4244 team=
+  for f in passwd group passwd-fails group-fails; do
+    if [ -e "$db/$f" ]; then rm -f -- "$db/$f" || return; fi
+  done
   mine="$g"
   case "$2" in
     shared) members=me,other ;;
@@ -64,19 +91,16 @@ users() {
     printf '%s\n' "others:x:4244:" "mine:x:4343:" "team:x:4545:$team" >"$db/group" &&
     if [ "$2" != ungrouped ]; then printf '%s\n' "sandbox:x:$g:$members" >>"$db/group"; fi
 }
-# The stand-in getent of the sandbox $1: passwd, and group by its number (nothing for a
-# group not in the list, as some sources of the user database do).
-getent_of() {
-  local db
-  printf -v db '%q' "$1/db"
-  script "$1/bin/getent" '#!/bin/sh' "db=$db" \
-    'case "$1" in' \
-    '  passwd) cat -- "$db/passwd" 2>/dev/null || exit 2 ;;' \
-    '  group) [ -f "$db/group" ] || exit 2; grep -E "^[^:]*:[^:]*:$2:" -- "$db/group" || : ;;' \
-    '  *) exit 1 ;;' \
-    'esac' \
-    '[ ! -e "$db/$1-fails" ] || exit 2'
-}
+# The stand-in getent, linked into each sandbox's bin/: passwd, and group by its number
+# (nothing for a group not in the list, as some sources of the user database do), from
+# the db/ beside that bin/.
+script "$tmp/getent" '#!/bin/sh' 'db="${0%/bin/getent}/db"' \
+  'case "$1" in' \
+  '  passwd) cat -- "$db/passwd" 2>/dev/null || exit 2 ;;' \
+  '  group) [ -f "$db/group" ] || exit 2; grep -E "^[^:]*:[^:]*:$2:" -- "$db/group" || : ;;' \
+  '  *) exit 1 ;;' \
+  'esac' \
+  '[ ! -e "$db/$1-fails" ] || exit 2' || exit 1
 
 # Sandbox set-ups: each gets the sandbox as $1.
 none() { :; }
@@ -198,22 +222,31 @@ swap_new() {
 made_opened() {
   stat_changes "$1" : 'chmod 0777 -- "$sb/up/w/a/b" && : >"$sb/marks/changed"' :
 }
-# A stand-in install that seeds the first file, then fails on the second as on a full
-# disk, leaving part of it.
-install_fails() {
-  local at
+# A stand-in install that seeds the first file, then, at its call for the second (the
+# last of its arguments, $last), leaves marks/changed and does what $2 tells:
+#   full   fails as on a full disk, leaving part of the file
+#   term   sends TERM to the run (its parent), then seeds the file
+#   mine   puts a file of the user's, up/w/a/b/notes.txt, in a folder the run made
+#          (with the working folder up/w/a/b/c), then fails as full does
+install_stops() {
+  local at lines=()
   printf -v at '%q' "$1"
+  case "$2" in
+    full | mine)
+      [ "$2" = full ] || lines=('echo "the user'\''s notes" >"$sb/up/w/a/b/notes.txt"')
+      lines+=('printf part >"$last"' 'echo "install: error writing: No space left on device" >&2' 'exit 1') ;;
+    term) lines=('kill -TERM "$PPID"') ;;
+    *) return 1 ;;
+  esac
   mkdir -p -- "$1/up/w" "$1/marks" && chmod 0700 -- "$1/up/w" &&
     script "$1/bin/install" '#!/bin/sh' "sb=$at" \
-      'if [ -e "$sb/marks/seeded" ]; then' \
+      'if [ -e "$sb/marks/seeded" ] && [ ! -e "$sb/marks/changed" ]; then' \
       '  for last do :; done' \
-      '  printf part >"$last"' \
       '  : >"$sb/marks/changed"' \
-      '  echo "install: error writing: No space left on device" >&2' \
-      '  exit 1' \
+      "${lines[@]/#/  }" \
       'fi' \
       ': >"$sb/marks/seeded"' \
-      "exec $(printf '%q' "$(type -P install)") \"\$@\""
+      "exec $(printf '%q' "$real_install") \"\$@\""
 }
 # The working folder f holding entries of uid 4242: links (to nowhere) when $2 is
 # "link", else files, under the names that follow.
@@ -253,47 +286,70 @@ describe() {
   else echo missing; fi
 }
 
-# Runs one case: $1 name, $2 set-up, $3 environment (VAR=value;...). @S@ in the
-# environment stands for the sandbox. The user database says that the sandbox's group
-# has another member, unless the set-up says otherwise.
+# Sets up the sandbox $sb of a case: $1 its set-up (a function above, given the sandbox
+# and the words that follow), $2 its environment (VAR=value;..., @S@ for the sandbox),
+# taken into envs. The user database says that the sandbox's group has another member,
+# unless the set-up says otherwise.
 sandbox_no=0
 start_case() {
-  name="$1"
+  local setup entry entries
   sandbox_no=$((sandbox_no + 1))
   sb="$tmp/$sandbox_no"
-  if ! { mkdir -p -- "$sb/home" "$sb/cwd" && users "$sb" shared && getent_of "$sb"; }; then
+  if ! { mkdir -p -- "$sb/home" "$sb/cwd" "$sb/bin" "$sb/db" &&
+    ln -- "$tmp/getent" "$sb/bin/getent" && users "$sb" shared; }; then
     fail "no sandbox"
     return 1
   fi
-  local setup
-  read -ra setup <<<"$2"
+  read -ra setup <<<"$1"
   "${setup[0]}" "$sb" "${setup[@]:1}" || { fail "set-up ${setup[*]} failed"; return 1; }
   envs=()
-  local entry entries
-  IFS=';' read -ra entries <<<"$3"
+  IFS=';' read -ra entries <<<"$2"
   for entry in "${entries[@]}"; do
-    entry="$(trim "$entry")"
-    [ -n "$entry" ] && envs+=("${entry//@S@/$sb}")
+    trimmed entry "$entry"
+    [ -z "$entry" ] || envs+=("${entry//@S@/$sb}")
   done
 }
 run_workdir() {
   (cd "$sb/cwd" && exec timeout 60 env -i PATH="$sb/bin:$PATH" "${locale_env[@]}" "${envs[@]}" bash "$workdir") \
-    >"$sb.out" 2>"$sb.err"
+    </dev/null >"$sb.out" 2>"$sb.err"
   status=$?
 }
 
-skipped=0
-# Whether the case is skipped for want of $1: "root" to give entries to uid 4242, "acl"
-# for ACLs.
+# Whether the case $2 is skipped (and told so) for want of $1: "root" to give entries to
+# uid 4242, "acl" for ACLs.
 skips() {
-  local why
   case "$1" in
-    root) [ "$(id -u)" -ne 0 ] || return 1; why='needs root to give entries to uid 4242' ;;
-    acl) [ "$acls" = no ] || return 1; why='needs setfacl, and ACLs where the test runs' ;;
+    root) [ "$me" -ne 0 ] || return 1; skip_case "$2" 'needs root to give entries to uid 4242' ;;
+    acl) [ "$acls" = no ] || return 1; skip_case "$2" 'needs setfacl, and ACLs where the test runs' ;;
     *) return 1 ;;
   esac
-  printf 'SKIP %s: %s\n' "$name" "$why"
-  skipped=$((skipped + 1))
+}
+# Every part of the words $1 (parts joined by " && ") is in the file $2, and none of
+# the parts that begin with "!" (the words after it).
+says() {
+  local text='' words
+  slurp text "$2"
+  while IFS= read -r words; do
+    if [[ "$words" == '!'* ]]; then
+      [[ "$text" != *"${words#!}"* ]] || fail "\"${words#!}\" in: $text"
+    else
+      [[ "$text" == *"$words"* ]] || fail "no \"$words\" in: $text"
+    fi
+  done <<<"${1// && /$'\n'}"
+}
+# The table on stdin, when it is of the group taken: each line but blank ones and those
+# that begin with "#" is a case, whose fields (split at "|", trimmed) the function $2
+# takes.
+table() {
+  local line fields i
+  in_group "$1" || return 0
+  while IFS= read -r line; do
+    trimmed line "$line"
+    { [ -z "$line" ] || [[ "$line" == \#* ]]; } && continue
+    IFS='|' read -ra fields <<<"$line"
+    for i in "${!fields[@]}"; do trimmed "fields[$i]" "${fields[i]}"; done
+    "$2" "${fields[@]}" </dev/null
+  done
 }
 
 # Cases that give a working folder: name | set-up | environment | the folder it gives
@@ -303,36 +359,39 @@ skips() {
 # folder and its missing parents, each folder made 0700 (2700 where it takes the setgid
 # bit of the folder it is made in) and each seeded file 0600, none of them open to
 # others in effect whatever ACL it took from the folder above; nothing else may change.
-while IFS='|' read -r name setup environment expected kept needs; do
-  name="$(trim "$name")"
-  { [ -z "$name" ] || [[ "$name" == \#* ]]; } && continue
-  skips "$(trim "$needs")" && continue
-  start_case "$name" "$(trim "$setup")" "$environment" || continue
-  expected="$(trim "$expected")"
+gives() {
+  local expected="$4" kept="$5" kept_before= out f sum changed rel path type mode open
+  local checked=() fresh=()
+  local -A got=()
+  skips "${6:-}" "$1" && return
+  begin_case "$1"
+  start_case "$2" "$3" || return
   expected="${expected//@S@/$sb}"
-  kept="$(trim "$kept")"
   [ "$kept" = - ] || kept_before="$(describe "$expected/$kept")"
   snapshot "$sb" >"$sb.before"
   run_workdir
   if [ "$status" -ne 0 ]; then
     fail "exit $status: $(cat -- "$sb.err")"
-    continue
+    return
   fi
-  printf '%s\n' "$expected" | cmp -s - "$sb.out" ||
-    fail "printed $(cat -- "$sb.out"), not $expected alone"
-  [ -d "$expected" ] || { fail "no folder $expected"; continue; }
+  slurp out "$sb.out"
+  [ "$out" = "$expected"$'\n' ] || fail "printed $out, not $expected alone"
+  [ -d "$expected" ] || { fail "no folder $expected"; return; }
   for f in "${files[@]}"; do
     if [ "$f" = "$kept" ]; then
       [ "$(describe "$expected/$f")" = "$kept_before" ] || fail "the user's $f was changed"
     else
-      cmp -s -- "$data/$f" "$expected/$f" || fail "$f is not a copy of data/$f"
+      checked+=("$f")
     fi
+  done
+  while read -r sum f; do got[$f]="$sum"; done < <(cd -- "$expected" && md5sum -- "${checked[@]}" 2>/dev/null)
+  for f in "${checked[@]}"; do
+    [ "${got[$f]:-}" = "${data_sum[$f]}" ] || fail "$f is not a copy of data/$f"
   done
   snapshot "$sb" >"$sb.after"
   changed="$(LC_ALL=C comm -23 "$sb.before" "$sb.after")"
   [ -z "$changed" ] || fail "changed or removed: $changed"
   rel="${expected#"$sb"/}"
-  fresh=()
   while IFS='|' read -r path type mode _; do
     fresh+=("$sb/$path")
     case "$type$mode" in d700 | d2700 | f600) ;; *) fail "made $path ($type) with mode $mode" ;; esac
@@ -345,7 +404,10 @@ while IFS='|' read -r name setup environment expected kept needs; do
     open="$(open_in_effect "${fresh[@]}")"
     [ -z "$open" ] || fail "made open to others in effect: $open"
   fi
-done <<'CASES'
+}
+
+# Where the folder goes: the default, XDG_DATA_HOME, TEKARIMO_HOME.
+table given_places gives <<'CASES'
 fresh default folder, parents made too | none            | HOME=@S@/home                           | @S@/home/.local/share/tekarimo | -
 second run keeps the user's file        | seeded_changed  | HOME=@S@/home                           | @S@/home/.local/share/tekarimo | Formdata.dat
 absolute XDG_DATA_HOME                  | none            | HOME=@S@/home; XDG_DATA_HOME=@S@/xdg    | @S@/xdg/tekarimo               | -
@@ -356,6 +418,10 @@ relative TEKARIMO_HOME, no HOME         | cdpath_trap     | TEKARIMO_HOME=mine; 
 TEKARIMO_HOME named -                   | cdpath_trap     | TEKARIMO_HOME=-; CDPATH=@S@/x           | @S@/cwd/-                      | -
 TEKARIMO_HOME named --help              | cdpath_trap     | TEKARIMO_HOME=--help; CDPATH=@S@/x      | @S@/cwd/--help                 | -
 spaces in the path                      | none            | TEKARIMO_HOME=@S@/my work  folder       | @S@/my work  folder            | -
+CASES
+
+# Folders and links there already, sticky folders above, "..".
+table given_links gives <<'CASES'
 own folder kept with its mode           | folder 0750     | TEKARIMO_HOME=@S@/f                     | @S@/f                          | -
 link to an own folder                   | link_to_own     | TEKARIMO_HOME=@S@/f                     | @S@/real                       | -
 own link in place of a data file        | own_link_inside | TEKARIMO_HOME=@S@/f                     | @S@/f                          | GUIDE.bmp
@@ -365,6 +431,10 @@ another user's link in a folder only the user may write | above 0755 - link 4242
 a missing folder, then .. back into the user's folder | none | TEKARIMO_HOME=@S@/home/zz/../w     | @S@/home/w                     | -
 missing folders, then .. back among them | none           | TEKARIMO_HOME=@S@/mine/zz/../w          | @S@/mine/w                     | -
 .. after a link goes up from where it leads | link_down    | TEKARIMO_HOME=@S@/f/../w                | @S@/a/w                        | -
+CASES
+
+# Folders its group may write, in a group that is the user's alone; default ACLs.
+table given_groups gives <<'CASES'
 the user's private group on ~/.local and ~/.local/share | grouped alone 0775 share | HOME=@S@/home | @S@/home/.local/share/tekarimo | -
 a folder above in a group that lists the user alone | grouped listed 0775 above | TEKARIMO_HOME=@S@/up/w | @S@/up/w               | -
 a setgid folder above in the user's private group | grouped alone 2775 above | TEKARIMO_HOME=@S@/up/w/new | @S@/up/w/new         | -
@@ -378,28 +448,23 @@ CASES
 # Cases refused: name | set-up | environment | words of the message (several parts
 # joined by " && "; words after "!" must not be in it) | what it needs ("root", "acl").
 # Each: exit 1, nothing on stdout, and nothing in the sandbox made or changed.
-while IFS='|' read -r name setup environment message needs; do
-  name="$(trim "$name")"
-  { [ -z "$name" ] || [[ "$name" == \#* ]]; } && continue
-  skips "$(trim "$needs")" && continue
-  start_case "$name" "$(trim "$setup")" "$environment" || continue
-  message="$(trim "$message")"
-  message="${message//@S@/$sb}"
-  snapshot "$sb" times >"$sb.before"
+refuses() {
+  local before after
+  skips "${5:-}" "$1" && return
+  begin_case "$1"
+  start_case "$2" "$3" || return
+  before="$(snapshot "$sb" times)"
   run_workdir
   [ "$status" -eq 1 ] || fail "exit $status, not 1"
   [ ! -s "$sb.out" ] || fail "printed $(cat -- "$sb.out")"
-  while IFS= read -r words; do
-    if [[ "$words" == '!'* ]]; then
-      ! grep -qF -- "${words#!}" "$sb.err" || fail "\"${words#!}\" in: $(cat -- "$sb.err")"
-    else
-      grep -qF -- "$words" "$sb.err" || fail "no \"$words\" in: $(cat -- "$sb.err")"
-    fi
-  done <<<"${message// && /$'\n'}"
-  snapshot "$sb" times >"$sb.after"
-  cmp -s -- "$sb.before" "$sb.after" ||
-    fail "changed: $(diff -- "$sb.before" "$sb.after")"
-done <<'CASES'
+  says "${4//@S@/$sb}" "$sb.err"
+  after="$(snapshot "$sb" times)"
+  [ "$before" = "$after" ] ||
+    fail "changed: $(diff -- <(printf '%s\n' "$before") <(printf '%s\n' "$after"))"
+}
+
+# The working folder itself: another user's, open to others, no folder; no HOME.
+table refused_places refuses <<'CASES'
 another user's folder             | theirs theirs  | TEKARIMO_HOME=@S@/theirs             | belongs to          | root
 another user's default folder     | theirs home/.local/share/tekarimo | HOME=@S@/home; TEKARIMO_HOME= | belongs to | root
 group-writable folder             | folder 0770    | TEKARIMO_HOME=@S@/f                  | may be written by others than you (mode 0770) | -
@@ -411,6 +476,10 @@ a link that leads nowhere         | dangling_link  | TEKARIMO_HOME=@S@/f        
 no HOME and nothing else          | none           |                                      | HOME is not set     | -
 no HOME, relative XDG_DATA_HOME   | none           | XDG_DATA_HOME=rel                    | HOME is not set     | -
 relative HOME                     | none           | HOME=home                            | HOME is not an absolute path | -
+CASES
+
+# A folder above that others may write, or of another user.
+table refused_above refuses <<'CASES'
 new folder in an open folder      | above 0777 -   | TEKARIMO_HOME=@S@/up/w/new           | the folder @S@/up above the working folder may be written by others than you (mode 0777) | -
 folder in a group-writable folder | above 0770 - w | TEKARIMO_HOME=@S@/up/w               | the folder @S@/up above the working folder may be written by others than you (mode 0770) && chmod go-w -- @S@/up && if others are meant to write in it, make it sticky like /tmp with: chmod +t -- @S@/up | -
 new folder in another user's open folder | above 0777 4242 | TEKARIMO_HOME=@S@/up/w/new   | the folder @S@/up above the working folder belongs to | root
@@ -420,6 +489,10 @@ folder in another user's sticky folder | above 1777 4242 w | TEKARIMO_HOME=@S@/u
 group-writable setgid folder above | above 2775 - w  | TEKARIMO_HOME=@S@/up/w              | the folder @S@/up above the working folder may be written by others than you (mode 2775) | -
 a missing folder, then .. out into an open folder | above 0777 - | TEKARIMO_HOME=@S@/home/zz/../../up/evil | the folder @S@/up above the working folder may be written by others than you (mode 0777) | -
 a missing folder, then .. out into another user's open folder | above 0777 4242 | TEKARIMO_HOME=@S@/home/zz/../../up/evil | the folder @S@/up above the working folder belongs to | root
+CASES
+
+# Links on the way, and another user's files in the folder.
+table refused_links refuses <<'CASES'
 through /proc/self to an open current folder | opened cwd | TEKARIMO_HOME=/proc/self/cwd/evil | goes through /proc/self, a link of the system's process folder | -
 through /proc/self to the current folder, in an open folder | opened . | TEKARIMO_HOME=/proc/self/cwd | goes through /proc/self, a link of the system's process folder | -
 another user's link in a sticky folder | above 1777 - link 4242 | TEKARIMO_HOME=@S@/up/f        | the link @S@/up/f on the way to the working folder belongs to && a link of another user in a folder others may write (mode 1777) | root
@@ -429,7 +502,11 @@ relative link to a folder in an open folder | link_to_open | TEKARIMO_HOME=@S@/i
 link in an open folder to an own folder | above 0777 - link | TEKARIMO_HOME=@S@/up/f        | the folder @S@/up above the working folder may be written | -
 another user's link under a data name | theirs_inside link Saizitsu.dat | TEKARIMO_HOME=@S@/f | holds the program's files of another user && Saizitsu.dat belongs to | root
 another user's files, a temporary one too | theirs_inside file Formdata.dat .Kyuzitsu.dat.tekarimo-a1B2c3 Form7Pic.jpg | TEKARIMO_HOME=@S@/f | Formdata.dat belongs to && .Kyuzitsu.dat.tekarimo-a1B2c3 belongs to && Form7Pic.jpg belongs to | root
-folder above in a group with another member listed | grouped shared 0775 above | TEKARIMO_HOME=@S@/up/w | the folder @S@/up above the working folder may be written by others than you (mode 0775) | -
+CASES
+
+# A folder above that its group may write, in a group that is not the user's alone.
+table refused_groups refuses <<'CASES'
+folder above in a group with another member listed | grouped shared 0775 above | TEKARIMO_HOME=@S@/up/w | the folder @S@/up above the working folder may be written by others than you (mode 0775) && !access-list | -
 folder above in another user's primary group | grouped primary 0775 above | TEKARIMO_HOME=@S@/up/w | the folder @S@/up above the working folder may be written by others than you (mode 0775) | -
 folder above in a group nobody is in | grouped nobody 0775 above | TEKARIMO_HOME=@S@/up/w     | the folder @S@/up above the working folder may be written by others than you (mode 0775) | -
 folder above, the user database not listed | grouped unlisted 0775 above | TEKARIMO_HOME=@S@/up/w | the folder @S@/up above the working folder may be written by others than you (mode 0775) | -
@@ -438,49 +515,67 @@ folder above, its group not in the list | grouped ungrouped 0775 above | TEKARIM
 folder above, listing the users fails | grouped nopasswd 0775 above | TEKARIMO_HOME=@S@/up/w    | the folder @S@/up above the working folder may be written by others than you (mode 0775) | -
 folder above in a shared group, the user's primary group the user's alone | grouped team 0775 above 4545 | TEKARIMO_HOME=@S@/up/w | the folder @S@/up above the working folder may be written by others than you (mode 0775) | root
 folder above in the user's private group, open to all | grouped alone 0777 above | TEKARIMO_HOME=@S@/up/w | the folder @S@/up above the working folder may be written by others than you (mode 0777) | -
-folder above in the user's private group, another user in its ACL | grouped alone 0755 above acl | TEKARIMO_HOME=@S@/up/w | the folder @S@/up above the working folder may be written by others than you (mode 0775) | acl
-working folder in a group with another member listed | grouped shared 0770 work | TEKARIMO_HOME=@S@/f  | the working folder @S@/f may be written by others than you (mode 0770) | -
+CASES
+
+# Folders that an ACL lets others write.
+table refused_acls refuses <<'CASES'
+folder above in the user's private group, another user in its ACL | grouped alone 0755 above acl | TEKARIMO_HOME=@S@/up/w | the folder @S@/up above the working folder may be written by others than you (mode 0775) && (mode 0775); an access-list entry may let others write it (see getfacl -- @S@/up). | acl
+working folder in the user's private group, another user in its ACL | grouped alone 0700 work acl | TEKARIMO_HOME=@S@/f | the working folder @S@/f may be written by others than you (mode 0770) && (mode 0770); an access-list entry may let others write it (see getfacl -- @S@/f). | acl
+folder above in a shared group, another user in its ACL | grouped shared 0755 above acl | TEKARIMO_HOME=@S@/up/w | the folder @S@/up above the working folder may be written by others than you (mode 0775); an access-list entry may let others write it (see getfacl -- @S@/up). | acl
+the working folder and the folder above in the user's private group, another user in their ACLs | grouped alone 0755 both acl | TEKARIMO_HOME=@S@/up/w | the working folder @S@/up/w and a folder above it may be written by others than you && the folder @S@/up above the working folder (mode 0775); an access-list entry may let others write it (see getfacl -- @S@/up) && the working folder @S@/up/w itself (mode 0775); an access-list entry may let others write it (see getfacl -- @S@/up/w) | acl
+CASES
+
+# The working folder that its group may write, in a group that is not the user's alone.
+table refused_work refuses <<'CASES'
+working folder in a group with another member listed | grouped shared 0770 work | TEKARIMO_HOME=@S@/f  | the working folder @S@/f may be written by others than you (mode 0770) && !access-list | -
 working folder in another user's primary group | grouped primary 0770 work | TEKARIMO_HOME=@S@/f  | the working folder @S@/f may be written by others than you (mode 0770) | -
 working folder, the user database not listed | grouped unlisted 0770 work | TEKARIMO_HOME=@S@/f | the working folder @S@/f may be written by others than you (mode 0770) && !chmod +t | -
-working folder in the user's private group, another user in its ACL | grouped alone 0700 work acl | TEKARIMO_HOME=@S@/f | the working folder @S@/f may be written by others than you (mode 0770) | acl
+the working folder open, reached through .. after a missing folder in it | folder 0770 | TEKARIMO_HOME=@S@/f/zz/.. | the working folder @S@/f/zz/.. may be written by others than you (mode 0770) && !above | -
+CASES
+
+# Several folders that others may write, told in one message.
+table refused_several refuses <<'CASES'
 two folders above open, the working folder missing | loose_path | TEKARIMO_HOME=@S@/a/b/w        | 2 folders above the working folder @S@/a/b/w may be written by others than you && the folder @S@/a above the working folder (mode 0777) && the folder @S@/a/b above the working folder (mode 0770) && chmod go-w -- @S@/a/b && chmod +t -- @S@/a/b | -
 two folders above and the working folder open | loose_path w | TEKARIMO_HOME=@S@/a/b/w        | the working folder @S@/a/b/w and 2 folders above it may be written by others than you && the folder @S@/a above the working folder (mode 0777) && the folder @S@/a/b above the working folder (mode 0770) && the working folder @S@/a/b/w itself (mode 0770) && chmod go-w -- @S@/a/b/w && chmod +t -- @S@/a/b && !chmod +t -- @S@/a/b/w | -
 the working folder and the folder above in a shared group | grouped shared 0775 both | TEKARIMO_HOME=@S@/up/w | the working folder @S@/up/w and a folder above it may be written by others than you && the folder @S@/up above the working folder (mode 0775) && the working folder @S@/up/w itself (mode 0775) && chmod go-w -- @S@/up/w && chmod +t -- @S@/up && !chmod +t -- @S@/up/w | -
-the working folder open, reached through .. after a missing folder in it | folder 0770 | TEKARIMO_HOME=@S@/f/zz/.. | the working folder @S@/f/zz/.. may be written by others than you (mode 0770) && !above | -
 a path that passes an open folder twice | open_twice | TEKARIMO_HOME=@S@/up/a/b/../../w | the folder @S@/up above the working folder may be written by others than you (mode 0777) | -
 CASES
 
 # Cases where the folder is changed between its check and the cd into it, by a stand-in
-# stat that changes it when called, or where seeding it fails: name | set-up |
-# environment | words of the refusal | a folder the run made, which must be gone again
-# (- for none). Each: exit 1, nothing on stdout, nothing seeded anywhere in the sandbox.
-while IFS='|' read -r name setup environment message gone; do
-  name="$(trim "$name")"
-  { [ -z "$name" ] || [[ "$name" == \#* ]]; } && continue
-  start_case "$name" "$(trim "$setup")" "$environment" || continue
-  message="$(trim "$message")"
-  message="${message//@S@/$sb}"
+# stat that changes it when called, or where its seeding stops, by a stand-in install:
+# name | set-up | environment | words of the message (as for the cases refused; - for
+# none) | a folder the run made, which must be gone again (- for none) | a file of the
+# user's that the stand-in puts in a folder the run made, which must stay there as it
+# was put, with its folder (- for none).
+# Each: exit 1, nothing on stdout, nothing seeded anywhere in the sandbox.
+stops() {
+  local gone="$5" kept="${6:--}" text names=() f seeded
+  begin_case "$1"
+  start_case "$2" "$3" || return
   run_workdir
   [ "$status" -eq 1 ] || fail "exit $status, not 1"
   [ ! -s "$sb.out" ] || fail "printed $(cat -- "$sb.out")"
-  grep -qF -- "$message" "$sb.err" || fail "no \"$message\" in: $(cat -- "$sb.err")"
+  [ "$4" = - ] || says "${4//@S@/$sb}" "$sb.err"
   [ -e "$sb/marks/changed" ] || fail "the folder was not changed: $(cat -- "$sb.err")"
-  for f in "${files[@]}"; do
-    seeded="$(find "$sb" -name "$f" -print)"
-    [ -z "$seeded" ] || fail "seeded $seeded"
-  done
-  gone="$(trim "$gone")"
+  for f in "${files[@]}"; do names+=(-o -name "$f"); done
+  seeded="$(find "$sb" \( "${names[@]:1}" \) -print)"
+  [ -z "$seeded" ] || fail "seeded $seeded"
   gone="${gone//@S@/$sb}"
   [ "$gone" = - ] || [ ! -e "$gone" ] || fail "left $gone, which it made"
-done <<'CASES'
+  kept="${kept//@S@/$sb}"
+  if [ "$kept" != - ]; then
+    text=
+    [ ! -f "$kept" ] || slurp text "$kept"
+    [ "$text" = "the user's notes"$'\n' ] || fail "the user's $kept was not kept: $(cat -- "$sb.err")"
+  fi
+}
+table stopped stops <<'CASES'
 entered by a link to a folder in an open folder, the folder put back after the cd | swap_link | TEKARIMO_HOME=@S@/up/w | the folder @S@/open above the working folder may be written by others than you (mode 0777) | -
 another folder of the user's put in its place | swap_new | TEKARIMO_HOME=@S@/up/w | the working folder @S@/up/w changed while it was checked | -
 folders made, then the working folder opened to all | made_opened | TEKARIMO_HOME=@S@/up/w/a/b | the working folder @S@/up/w/a/b may be written by others than you (mode 0777) | @S@/up/w/a
-seeding stopped by a full disk | install_fails | TEKARIMO_HOME=@S@/up/w/new | No space left on device | @S@/up/w/new
+seeding stopped by a full disk | install_stops full | TEKARIMO_HOME=@S@/up/w/new | No space left on device && scripts/workdir: cannot seed the working folder @S@/up/w/new (writing Kyuzitsu.dat failed, see above): nothing this run made was kept. && !which now hold | @S@/up/w/new
+seeding stopped by TERM | install_stops term | TEKARIMO_HOME=@S@/up/w/new/deeper | - | @S@/up/w/new
+seeding stopped by a full disk, the user's file put in a folder it made meanwhile | install_stops mine | TEKARIMO_HOME=@S@/up/w/a/b/c | No space left on device && scripts/workdir: cannot seed the working folder @S@/up/w/a/b/c (writing Kyuzitsu.dat failed, see above): what this run made was removed again, but for these folders it made, which now hold what it did not make: && !nothing this run made was kept | @S@/up/w/a/b/c | @S@/up/w/a/b/notes.txt
 CASES
 
-if [ "$failures" -ne 0 ]; then
-  echo "workdir_test: $failures failures" >&2
-  exit 1
-fi
-echo "workdir_test: $sandbox_no cases passed, $skipped skipped"
+finish workdir_test
