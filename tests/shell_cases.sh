@@ -1,5 +1,5 @@
 # Shared by the shell tests (sourced): a scratch folder removed at the end, cases told
-# as they run, failures counted against the case in $name, the trimming of table fields,
+# as they run, failures counted against the case running, the trimming of table fields,
 # stand-in scripts, and the choice of the group of cases one run takes.
 # A test takes its group as its last argument: the tables of that group alone run, so
 # that ctest can run the groups side by side (no group: all of them).
@@ -11,9 +11,11 @@ failures=0
 cases=0
 skipped=0
 case_failures=0
-name=
+# The case running now; a name of the callers' own would not do, as tables read rows
+# into such variables.
+case_name=
 fail() {
-  printf 'FAIL %s: %s\n' "$name" "$*" >&2
+  printf 'FAIL %s: %s\n' "$case_name" "$*" >&2
   failures=$((failures + 1))
   case_failures=$((case_failures + 1))
 }
@@ -21,15 +23,15 @@ fail() {
 # it stood. The one before it is ended.
 begin_case() {
   end_case
-  name="$1"
+  case_name="$1"
   cases=$((cases + 1))
   case_failures=0
-  printf 'CASE %s\n' "$name"
+  printf 'CASE %s\n' "$case_name"
 }
 end_case() {
-  [ -n "$name" ] || return 0
+  [ -n "$case_name" ] || return 0
   if [ "$case_failures" -eq 0 ]; then printf '  ok\n'; else printf '  FAILED (%s)\n' "$case_failures"; fi
-  name=
+  case_name=
 }
 # The case $1 is skipped for want of $2.
 skip_case() {
@@ -54,10 +56,17 @@ finish() {
   if [ "$cases" -eq 0 ] && [ "$skipped" -gt 0 ]; then exit 77; fi
   exit 0
 }
-trim() {
-  local s="$1"
+# $1 set to the value $2 with the blanks at either end cut off (no subshell, unlike
+# trim, which prints it).
+trimmed() {
+  local s="$2"
   s="${s#"${s%%[![:space:]]*}"}"
-  printf '%s' "${s%"${s##*[![:space:]]}"}"
+  printf -v "$1" '%s' "${s%"${s##*[![:space:]]}"}"
+}
+trim() {
+  local t
+  trimmed t "$1"
+  printf '%s' "$t"
 }
 # $1 made an executable script with the lines that follow.
 script() {

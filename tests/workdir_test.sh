@@ -44,12 +44,6 @@ declare -A data_sum=()
 while read -r sum f; do data_sum[$f]="$sum"; done < <(cd -- "$data" && md5sum -- "${files[@]}")
 [ ${#data_sum[@]} -eq ${#files[@]} ] || { echo "workdir_test: cannot read $data" >&2; exit 1; }
 
-# $1 set to the value $2 with the blanks at either end cut off, as trim gives it.
-trimmed() {
-  local s="$2"
-  s="${s#"${s%%[![:space:]]*}"}"
-  printf -v "$1" '%s' "${s%"${s##*[![:space:]]}"}"
-}
 # $1 set to what the file $2 holds.
 slurp() { IFS= read -rd '' "$1" <"$2" || :; }
 
