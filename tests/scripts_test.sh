@@ -32,13 +32,13 @@ skipped_for() {
 row() {
   local _line _fields _i
   while IFS= read -r _line; do
-    _line="$(trim "$_line")"
+    trimmed _line "$_line"
     [ -z "$_line" ] || [[ "$_line" == \#* ]] || break
   done
   [ -n "$_line" ] && [[ "$_line" != \#* ]] || return 1
   IFS='|' read -ra _fields <<<"$_line"
   for ((_i = 1; _i <= $#; _i++)); do
-    printf -v "${!_i}" '%s' "$(trim "${_fields[_i - 1]:-}")"
+    trimmed "${!_i}" "${_fields[_i - 1]:-}"
   done
 }
 # A stand-in dpkg-query's answer: every package named is installed.

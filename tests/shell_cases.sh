@@ -56,17 +56,11 @@ finish() {
   if [ "$cases" -eq 0 ] && [ "$skipped" -gt 0 ]; then exit 77; fi
   exit 0
 }
-# $1 set to the value $2 with the blanks at either end cut off (no subshell, unlike
-# trim, which prints it).
+# $1 set to the value $2 with the blanks at either end cut off.
 trimmed() {
   local s="$2"
   s="${s#"${s%%[![:space:]]*}"}"
   printf -v "$1" '%s' "${s%"${s##*[![:space:]]}"}"
-}
-trim() {
-  local t
-  trimmed t "$1"
-  printf '%s' "$t"
 }
 # $1 made an executable script with the lines that follow.
 script() {
