@@ -1200,6 +1200,9 @@ const char* ThroughName(Through t) {
   return "";
 }
 
+// As tests name their parameter.
+void PrintTo(Through t, std::ostream* os) { *os << ThroughName(t); }
+
 // The save a way to a file makes, for the three that save.
 Saver SaverOf(Through way) {
   return way == Through::Replace ? Saver::Replace : way == Through::Tool ? Saver::Tool : Saver::Print;
