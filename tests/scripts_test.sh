@@ -27,29 +27,14 @@ skipped_for() {
   { [ "$2" = root ] && [ "$root" = no ]; } || return 1
   skip_case "$1" "needs root to $3"
 }
-# Reads the next row of a table (fields between "|"; blank lines and lines that begin
-# with # passed over) into the variables named, each field trimmed.
+# Reads the next row of a table (next_row) into the variables named, a field each.
 row() {
-  local _line _fields _i
-  while IFS= read -r _line; do
-    trimmed _line "$_line"
-    [ -z "$_line" ] || [[ "$_line" == \#* ]] || break
-  done
-  [ -n "$_line" ] && [[ "$_line" != \#* ]] || return 1
-  IFS='|' read -ra _fields <<<"$_line"
-  for ((_i = 1; _i <= $#; _i++)); do
-    trimmed "${!_i}" "${_fields[_i - 1]:-}"
-  done
+  local _i
+  next_row || return 1
+  for ((_i = 1; _i <= $#; _i++)); do printf -v "${!_i}" '%s' "${row_fields[_i - 1]:-}"; done
 }
 # A stand-in dpkg-query's answer: every package named is installed.
 all_installed='for p; do case "$p" in -*) ;; *) echo "$p install ok installed" ;; esac; done'
-# Every part of the words $1 (parts joined by " && ") is in the file $2.
-says() {
-  local words
-  while IFS= read -r words; do
-    grep -qF -- "$words" "$2" || fail "no \"$words\" in: $(cat -- "$2")"
-  done <<<"${1// && /$'\n'}"
-}
 
 # scripts/run, with the working folder @W@ changed by its scripts/build: name | what
 # changes it (@S@: the sandbox) | words of the refusal (several parts joined by " && "),

@@ -1,6 +1,7 @@
 # Shared by the shell tests (sourced): a scratch folder removed at the end, cases told
-# as they run, failures counted against the case running, the trimming of table fields,
-# stand-in scripts, and the choice of the group of cases one run takes.
+# as they run, failures counted against the case running, the reading of table rows,
+# the check of a message's words, stand-in scripts, and the choice of the group of cases
+# one run takes.
 # A test takes its group as its last argument: the tables of that group alone run, so
 # that ctest can run the groups side by side (no group: all of them).
 # Without its scratch folder a test stops: an empty $tmp would be the current folder.
@@ -61,6 +62,35 @@ trimmed() {
   local s="$2"
   s="${s#"${s%%[![:space:]]*}"}"
   printf -v "$1" '%s' "${s%"${s##*[![:space:]]}"}"
+}
+# Reads the next row of a table on stdin into the array row_fields: its fields between
+# "|", each trimmed; blank lines and lines that begin with "#" are passed over. False at
+# the end of the table.
+next_row() {
+  local line i
+  while IFS= read -r line; do
+    trimmed line "$line"
+    { [ -z "$line" ] || [[ "$line" == \#* ]]; } && continue
+    IFS='|' read -ra row_fields <<<"$line"
+    for i in "${!row_fields[@]}"; do trimmed "row_fields[$i]" "${row_fields[i]}"; done
+    return 0
+  done
+  return 1
+}
+# $1 set to what the file $2 holds.
+slurp() { IFS= read -rd '' "$1" <"$2" || :; }
+# Every part of the words $1 (parts joined by " && ") is in the file $2, and none of
+# the parts that begin with "!" (the words after it).
+says() {
+  local text='' words
+  slurp text "$2"
+  while IFS= read -r words; do
+    if [[ "$words" == '!'* ]]; then
+      [[ "$text" != *"${words#!}"* ]] || fail "\"${words#!}\" in: $text"
+    else
+      [[ "$text" == *"$words"* ]] || fail "no \"$words\" in: $text"
+    fi
+  done <<<"${1// && /$'\n'}"
 }
 # $1 made an executable script with the lines that follow.
 script() {

@@ -44,8 +44,6 @@ declare -A data_sum=()
 while read -r sum f; do data_sum[$f]="$sum"; done < <(cd -- "$data" && md5sum -- "${files[@]}")
 [ ${#data_sum[@]} -eq ${#files[@]} ] || { echo "workdir_test: cannot read $data" >&2; exit 1; }
 
-# $1 set to what the file $2 holds.
-slurp() { IFS= read -rd '' "$1" <"$2" || :; }
 
 # The user database of the sandbox $1, as its stand-in getent lists it (db/passwd and
 # db/group; a missing one cannot be listed, and getent fails, after its list, where
@@ -318,32 +316,12 @@ skips() {
     *) return 1 ;;
   esac
 }
-# Every part of the words $1 (parts joined by " && ") is in the file $2, and none of
-# the parts that begin with "!" (the words after it).
-says() {
-  local text='' words
-  slurp text "$2"
-  while IFS= read -r words; do
-    if [[ "$words" == '!'* ]]; then
-      [[ "$text" != *"${words#!}"* ]] || fail "\"${words#!}\" in: $text"
-    else
-      [[ "$text" == *"$words"* ]] || fail "no \"$words\" in: $text"
-    fi
-  done <<<"${1// && /$'\n'}"
-}
 # The table on stdin, when it is of the group taken: each line but blank ones and those
 # that begin with "#" is a case, whose fields (split at "|", trimmed) the function $2
 # takes.
 table() {
-  local line fields i
   in_group "$1" || return 0
-  while IFS= read -r line; do
-    trimmed line "$line"
-    { [ -z "$line" ] || [[ "$line" == \#* ]]; } && continue
-    IFS='|' read -ra fields <<<"$line"
-    for i in "${!fields[@]}"; do trimmed "fields[$i]" "${fields[i]}"; done
-    "$2" "${fields[@]}" </dev/null
-  done
+  while next_row; do "$2" "${row_fields[@]}" </dev/null; done
 }
 
 # Cases that give a working folder: name | set-up | environment | the folder it gives
